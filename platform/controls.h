@@ -1,0 +1,235 @@
+// The controls the window is built from. Every class says, in its comment, what
+// the window may rely on; Qt stays behind the opaque ControlHandle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/classes.h"
+
+struct ControlHandle;  // the Qt widget behind a control, known only to the layer's sources
+class TWinControl;
+
+// A visible control: bounds relative to its parent's top-left corner, a caption,
+// and visibility. A hidden control is not drawn and lets what lies beneath show.
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int left);
+    void SetTop(int top);
+    void SetWidth(int width);
+    void SetHeight(int height);
+    void SetBounds(int left, int top, int width, int height);
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);  // writing the current value changes nothing
+
+    TWinControl* Parent() const { return parent_; }
+    void SetParent(TWinControl* parent);
+
+    AnsiString Caption() const;
+    void SetCaption(const AnsiString& caption);  // writing the current text changes nothing
+
+    ControlHandle& Handle() const { return *handle_; }
+
+protected:
+    TControl(TComponent* owner, std::unique_ptr<ControlHandle> handle);
+    virtual void CaptionChanged() {}
+
+private:
+    std::unique_ptr<ControlHandle> handle_;
+    TWinControl* parent_ = nullptr;
+    bool visible_ = true;
+};
+
+// A control that can hold other controls and take the keyboard focus; TabOrder
+// is its place in its parent's focus order.
+class TWinControl : public TControl {
+public:
+    int TabOrder() const { return tab_order_; }
+    void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
+
+    // Marks the control's own surface for painting, not that of its children.
+    void Invalidate();
+    // Paints what Invalidate marked before returning.
+    void Update();
+
+protected:
+    using TControl::TControl;
+
+private:
+    int tab_order_ = -1;
+};
+
+// A framed group with a caption at its top; not a focus stop.
+class TGroupBox : public TWinControl {
+public:
+    explicit TGroupBox(TComponent* owner);
+};
+
+enum TTrackBarOrientation { trHorizontal, trVertical };
+enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
+enum TTickStyle { tsNone, tsAuto };
+
+// A slider. Position stays within Min ... Max. OnChange fires after every change
+// of Position, whatever moved it, and after every scroll action of the operator
+// even when Position stays. With SliderVisible false the thumb is not drawn,
+// while track, ticks and input stay.
+class TTrackBar : public TWinControl {
+public:
+    explicit TTrackBar(TComponent* owner);
+
+    int Min() const;
+    int Max() const;
+    int Position() const;
+    void SetMin(int min);
+    void SetMax(int max);
+    void SetPosition(int position);
+
+    int Frequency() const;
+    void SetFrequency(int frequency);
+    int LineSize() const;
+    void SetLineSize(int line_size);
+    int PageSize() const;
+    void SetPageSize(int page_size);
+    int SelStart() const { return sel_start_; }
+    void SetSelStart(int sel_start) { sel_start_ = sel_start; }
+    int SelEnd() const { return sel_end_; }
+    void SetSelEnd(int sel_end) { sel_end_ = sel_end; }
+
+    TTrackBarOrientation Orientation() const;
+    void SetOrientation(TTrackBarOrientation orientation);
+    TTickMark TickMarks() const;
+    void SetTickMarks(TTickMark tick_marks);
+    TTickStyle TickStyle() const;
+    void SetTickStyle(TTickStyle tick_style);
+
+    bool SliderVisible() const;
+    void SetSliderVisible(bool visible);  // writing the current value changes nothing
+
+    TNotifyEvent OnChange;
+    void Changed() { RaiseEvent(OnChange); }
+
+private:
+    int sel_start_ = 0;
+    int sel_end_ = 0;
+};
+
+// A device-independent bitmap, loaded from a Windows BMP among the program's
+// resources.
+class TBitmap : public TObject {
+public:
+    TBitmap();
+    ~TBitmap() override;
+    // Raises Exception when the resource is missing or no readable BMP.
+    void LoadFromResourceName(const AnsiString& name);
+    int Width() const;
+    int Height() const;
+
+    struct Image;
+    const Image& Pixels() const { return *image_; }
+
+private:
+    std::unique_ptr<Image> image_;
+};
+
+// The picture an image shows.
+class TPicture : public TObject {
+public:
+    TBitmap& Bitmap() { return bitmap_; }
+    const TBitmap& Bitmap() const { return bitmap_; }
+
+private:
+    TBitmap bitmap_;
+};
+
+// Shows its picture unscaled at its top-left corner, clipped to its bounds; with
+// Transparent on, the pixels of the bitmap's bottom-left colour and everything
+// outside the bitmap show what lies beneath.
+class TImage : public TControl {
+public:
+    explicit TImage(TComponent* owner);
+
+    TPicture& Picture() { return picture_; }
+    void PictureChanged();  // to be called after loading a new bitmap into Picture()
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool transparent);
+
+private:
+    TPicture picture_;
+    bool transparent_ = false;
+};
+
+// A line of text; with AutoSize on it takes the size of its caption.
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* owner);
+    bool AutoSize() const { return auto_size_; }
+    void SetAutoSize(bool auto_size);
+
+protected:
+    void CaptionChanged() override;
+
+private:
+    bool auto_size_ = true;
+};
+
+// A box the operator ticks. OnClick fires after the new state is in place,
+// whatever toggled it.
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* owner);
+    bool Checked() const;
+    void SetChecked(bool checked);
+
+    TNotifyEvent OnClick;
+    void Click() { RaiseEvent(OnClick); }
+};
+
+// A push button. OnClick fires once per press: mouse, space or Enter.
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* owner);
+
+    TNotifyEvent OnClick;
+    void Click() { RaiseEvent(OnClick); }
+};
+
+// A periodic timer on the GUI thread. While Enabled, with an Interval above 0 and
+// an OnTimer handler, OnTimer fires once each Interval milliseconds. Writing a
+// new Interval restarts a running period; writing the current value of either
+// property changes nothing. Raises EOutOfResources "Not enough timers available"
+// when the platform cannot start it.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    unsigned Interval() const { return interval_; }
+    void SetInterval(unsigned interval);
+    void SetOnTimer(TNotifyEvent handler);
+
+    // Whether the platform's timer is counting: false while disabled, and after a
+    // start the platform refused.
+    bool Running() const;
+
+    void Timer() { RaiseEvent(on_timer_); }
+
+    struct Clock;
+
+private:
+    void UpdateTimer();
+
+    std::unique_ptr<Clock> clock_;
+    TNotifyEvent on_timer_;
+    bool enabled_ = true;
+    unsigned interval_ = 1000;
+};

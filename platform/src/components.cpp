@@ -1,0 +1,46 @@
+#include <algorithm>
+
+#include "platform/classes.h"
+#include "platform/forms.h"
+
+TComponent::TComponent(TComponent* owner) : owner_(owner)
+{
+    if (owner_) owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    while (!components_.empty()) delete components_.back();  // each removes itself
+    if (owner_) owner_->Remove(this);
+}
+
+void TComponent::Remove(TComponent* component)
+{
+    components_.erase(std::remove(components_.begin(), components_.end(), component), components_.end());
+}
+
+TComponent* TComponent::FindComponent(const AnsiString& name) const
+{
+    for (TComponent* component : components_) {
+        if (component->Name() == name) return component;
+    }
+    return nullptr;
+}
+
+bool TComponent::Loading() const
+{
+    for (const TComponent* c = this; c; c = c->owner_) {
+        if (c->loading_) return true;
+    }
+    return false;
+}
+
+void TComponent::RaiseEvent(const TNotifyEvent& handler)
+{
+    if (!handler || Loading()) return;
+    try {
+        handler(this);
+    } catch (...) {
+        if (Application) Application->HandleException();
+    }
+}

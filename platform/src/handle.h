@@ -1,0 +1,16 @@
+// What stands behind a control: its Qt widget and the widget its children go
+// into. Private to the layer.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+struct ControlHandle {
+    explicit ControlHandle(QWidget* own_widget, QWidget* child_container = nullptr)
+        : widget(own_widget), container(child_container ? child_container : own_widget)
+    {
+    }
+
+    QPointer<QWidget> widget;
+    QPointer<QWidget> container;
+};

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Writes mainicon.ico, and the same picture as varnolt.png for desktops that
+take PNG icons: one 32 x 32 image in the 16 standard colours with a 1-bit
+transparency mask, showing four tall blue office blocks with lit yellow windows,
+cyan edges along their tops and left sides and navy shading on their right sides.
+
+Usage: make_icon.py [output folder]   (default: the folder of this script)
+"""
+import os
+import struct
+import sys
+import zlib
+
+PALETTE = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+NAVY, YELLOW, BLUE, CYAN = 4, 11, 12, 14
+SIZE = 32
+
+# left, right, top row of each block, back to front; all stand on row 30.
+BLOCKS = [(13, 21, 1), (2, 10, 7), (21, 29, 5), (8, 17, 11)]
+
+
+def draw():
+    pixels = [[None] * SIZE for _ in range(SIZE)]  # None is transparent
+    for left, right, top in BLOCKS:
+        for y in range(top, 31):
+            for x in range(left, right + 1):
+                if y == top or x == left:
+                    colour = CYAN
+                elif x >= right - 1:
+                    colour = NAVY
+                elif (y - top) % 3 == 2 and (x - left) % 3 != 0:
+                    colour = YELLOW
+                else:
+                    colour = BLUE
+                pixels[y][x] = colour
+    return pixels
+
+
+def icon(pixels):
+    xor = bytearray()
+    mask = bytearray()
+    for row in reversed(pixels):  # bottom row first
+        for x in range(0, SIZE, 2):
+            xor.append((row[x] or 0) << 4 | (row[x + 1] or 0))
+        bits = 0
+        for x in range(SIZE):
+            bits = bits << 1 | (row[x] is None)
+        mask += bits.to_bytes(4, "big")
+    colours = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    # The image's height counts the colour image and the mask together.
+    info = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 4, 0, len(xor) + len(mask), 0, 0, 16, 0)
+    image = info + colours + bytes(xor) + bytes(mask)
+    directory = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
+    return directory + entry + image
+
+
+def png(pixels):
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)  # no filter
+        for index in row:
+            raw += bytes(PALETTE[index]) + b"\xff" if index is not None else bytes(4)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    pixels = draw()
+    with open(os.path.join(folder, "mainicon.ico"), "wb") as out:
+        out.write(icon(pixels))
+    with open(os.path.join(folder, "varnolt.png"), "wb") as out:
+        out.write(png(pixels))
+
+
+if __name__ == "__main__":
+    main()

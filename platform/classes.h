@@ -20,7 +20,7 @@ public:
 
     TComponent* Owner() const { return owner_; }
     const AnsiString& Name() const { return name_; }
-    void SetName(const AnsiString& name) { name_ = name; }
+    virtual void SetName(const AnsiString& name) { name_ = name; }
 
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     TComponent* Components(int index) const { return components_.at(static_cast<std::size_t>(index)); }

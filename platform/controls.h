@@ -37,6 +37,7 @@ public:
     void SetCaption(const AnsiString& caption);  // writing the current text changes nothing
 
     ControlHandle& Handle() const { return *handle_; }
+    void SetName(const AnsiString& name) override;  // also names the widget, for tests and accessibility
 
 protected:
     TControl(TComponent* owner, std::unique_ptr<ControlHandle> handle);
@@ -220,6 +221,9 @@ public:
     // Whether the platform's timer is counting: false while disabled, and after a
     // start the platform refused.
     bool Running() const;
+    // How many times the platform's timer has been started: a restarted period
+    // counts once more.
+    unsigned long Starts() const { return starts_; }
 
     void Timer() { RaiseEvent(on_timer_); }
 
@@ -232,4 +236,5 @@ private:
     TNotifyEvent on_timer_;
     bool enabled_ = true;
     unsigned interval_ = 1000;
+    unsigned long starts_ = 0;
 };

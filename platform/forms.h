@@ -101,6 +101,7 @@ public:
     }
 
     TForm* MainForm() const { return main_form_; }
+    void FormDestroyed(const TForm* form);  // a form tells it is going
 
     // Shows the main form and processes messages until the main form is closed.
     void Run();

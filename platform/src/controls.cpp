@@ -110,6 +110,12 @@ void TControl::SetCaption(const AnsiString& caption)
     CaptionChanged();
 }
 
+void TControl::SetName(const AnsiString& name)
+{
+    TComponent::SetName(name);
+    handle_->widget->setObjectName(QString::fromStdString(name.str()));
+}
+
 // ---------------------------------------------------------------------------
 
 void TWinControl::Invalidate() { Handle().container->update(); }

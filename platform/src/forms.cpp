@@ -55,6 +55,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, make_form_handle()) {}
 
 TForm::~TForm()
 {
+    if (Application) Application->FormDestroyed(this);
     // The owned controls go first, while the window they live in still exists.
     while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
 }
@@ -146,6 +147,11 @@ void TApplication::SetTitle(const AnsiString& title)
 void TApplication::FormCreated(TForm* form)
 {
     if (!main_form_) main_form_ = form;
+}
+
+void TApplication::FormDestroyed(const TForm* form)
+{
+    if (main_form_ == form) main_form_ = nullptr;
 }
 
 void TApplication::Run()

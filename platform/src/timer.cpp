@@ -54,4 +54,5 @@ void TTimer::UpdateTimer()
         timer.stop();
         throw EOutOfResources("Not enough timers available");
     }
+    ++starts_;
 }

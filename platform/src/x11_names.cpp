@@ -24,9 +24,10 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 
 void set_x11_icon_name(QWidget* window, const std::string& name)
 {
+    if (QGuiApplication::platformName() != "xcb" || !window || !window->isVisible()) return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window || !window->isVisible()) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const auto length = static_cast<std::uint32_t>(name.size());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_WM_ICON_NAME"),

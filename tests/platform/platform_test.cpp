@@ -1,0 +1,222 @@
+// The component layer: form descriptions, events and the standard report.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSlider>
+#include <QTest>
+#include <string>
+
+#include "platform/forms.h"
+#include "tests/support/reports.h"
+
+namespace {
+
+// A form with one slider, one box and one timer, published under their names.
+class SmallForm : public TForm {
+public:
+    explicit SmallForm(TComponent* owner) : TForm(owner) {}
+
+    FormPublication Published()
+    {
+        FormPublication published;
+        published.Field("Slider", slider).Field("Box", box).Field("Clock", clock);
+        published.Method("SliderChange", [this](TObject*) { ++changes; });
+        published.Method("BoxClick", [this](TObject*) { ++clicks; });
+        published.Method("ClockTimer", [this](TObject*) { ++ticks; });
+        return published;
+    }
+
+    void Load(const std::string& text) { LoadLayoutText(text, "TSmallForm", Published()); }
+
+    TTrackBar* slider = nullptr;
+    TCheckBox* box = nullptr;
+    TTimer* clock = nullptr;
+    int changes = 0, clicks = 0, ticks = 0;
+};
+
+const std::string SMALL_FORM = R"(object Small: TSmallForm
+  Caption = 'Small'
+  object Slider: TTrackBar
+    Max = 10
+    Min = 1
+    Position = 5
+    OnChange = SliderChange
+  end
+  object Box: TCheckBox
+    Caption = 'Box'
+    Checked = True
+    OnClick = BoxClick
+  end
+  object Clock: TTimer
+    Enabled = False
+    Interval = 1
+    OnTimer = ClockTimer
+  end
+end
+)";
+
+// Replaces the first occurrence of what in text.
+std::string with(std::string text, const std::string& what, const std::string& by)
+{
+    text.replace(text.find(what), what.size(), by);
+    return text;
+}
+
+class Layer : public testing::Test {
+protected:
+    void SetUp() override { form = new SmallForm(Application); }
+    void TearDown() override { delete form; }
+    SmallForm* form = nullptr;
+};
+
+TEST_F(Layer, LoadingFillsMembersAndRaisesNoEvent)
+{
+    form->Load(SMALL_FORM);
+    ASSERT_NE(form->slider, nullptr);
+    EXPECT_EQ(form->slider->Position(), 5);
+    EXPECT_TRUE(form->box->Checked());
+    EXPECT_EQ(form->changes + form->clicks + form->ticks, 0);
+    form->slider->SetPosition(6);
+    form->box->SetChecked(false);
+    EXPECT_EQ(form->changes, 1);
+    EXPECT_EQ(form->clicks, 1) << "a box reports every change of state";
+}
+
+struct BadLayout {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+class BadLayouts : public Layer, public testing::WithParamInterface<BadLayout> {};
+
+TEST_P(BadLayouts, RaiseExceptionNamingLineAndCulprit)
+{
+    try {
+        form->Load(GetParam().text);
+        FAIL() << "loaded";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message().str(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layer, BadLayouts,
+    testing::Values(
+        BadLayout{"unknown_class", with(SMALL_FORM, "Box: TCheckBox", "Box: TRadioButton"),
+                  "form description line 9: unknown class TRadioButton"},
+        BadLayout{"unknown_property", with(SMALL_FORM, "Max = 10", "Maximum = 10"),
+                  "form description line 4: unknown property Maximum of TTrackBar"},
+        BadLayout{"unknown_handler", with(SMALL_FORM, "= BoxClick", "= BoxPressed"),
+                  "form description line 12: the form has no handler BoxPressed"},
+        BadLayout{"unknown_component", with(SMALL_FORM, "object Clock:", "object Clock2:"),
+                  "form description line 14: the form has no member for component Clock2"},
+        BadLayout{"member_of_other_class", with(SMALL_FORM, "Clock: TTimer", "Clock: TButton"),
+                  "form description line 14: member Clock is not of class TButton"},
+        BadLayout{"wrong_form_class", with(SMALL_FORM, "TSmallForm", "TOther"),
+                  "form description line 1: the layout is of class TOther, not TSmallForm"},
+        BadLayout{"missing_end", SMALL_FORM.substr(0, SMALL_FORM.rfind("end")),
+                  "form description line 19: object \"Small\" has no \"end\""},
+        BadLayout{"open_quote", with(SMALL_FORM, "'Box'", "'Box"), "form description line 10: text without its closing quote"},
+        BadLayout{"text_for_number", with(SMALL_FORM, "Max = 10", "Max = 'ten'"),
+                  "form description line 4: Max takes a number"},
+        BadLayout{"huge_number", with(SMALL_FORM, "Max = 10", "Max = 99999999999"),
+                  "form description line 4: number out of range"},
+        BadLayout{"not_a_boolean", with(SMALL_FORM, "Checked = True", "Checked = Yes"),
+                  "form description line 11: Checked takes True or False, not Yes"},
+        BadLayout{"picture_path", with(SMALL_FORM, "Caption = 'Box'", "Picture.Bitmap = '../x.bmp'"),
+                  "form description line 10: unknown property Picture.Bitmap of TCheckBox"},
+        BadLayout{"trailing_text", SMALL_FORM + "object", "form description line 20: unexpected text after the last \"end\""},
+        BadLayout{"missing_component", with(SMALL_FORM, "object Box: TCheckBox\n    Caption = 'Box'\n    Checked = True\n    OnClick = BoxClick\n  end\n", ""),
+                  "form description line 1: the layout has no component Box"}),
+    [](const testing::TestParamInfo<BadLayout>& row) { return std::string(row.param.name); });
+
+TEST_F(Layer, DeeplyNestedLayoutIsRefused)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "object A: TGroupBox\n";
+    EXPECT_THROW(form->Load(text), Exception);
+}
+
+TEST_F(Layer, SliderReportsAnOperatorStepEvenAtItsEnd)
+{
+    form->Load(SMALL_FORM);
+    QSlider* slider = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "Small") slider = top->findChild<QSlider*>("Slider");
+    ASSERT_NE(slider, nullptr);
+    QTest::keyClick(slider, Qt::Key_End);
+    EXPECT_EQ(form->changes, 1);
+    QTest::keyClick(slider, Qt::Key_End);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(form->slider->Position(), 10);
+    EXPECT_EQ(form->changes, 3) << "unchanged scroll actions still notify";
+}
+
+TEST_F(Layer, ExceptionsLeavingAHandlerAreReportedAndTheTimerKeepsTicking)
+{
+    form->Load(SMALL_FORM);
+    int calls = 0;
+    form->clock->SetOnTimer([&](TObject*) {
+        if (++calls == 1) throw Exception("Sensor lost");
+        if (calls == 2) throw 42;
+    });
+    ReportCatcher catcher;
+    form->clock->SetEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 3; }, 5000));
+    EXPECT_TRUE(form->clock->Running());
+    ASSERT_GE(catcher.reports.size(), 2U);
+    EXPECT_EQ(catcher.reports[0].text, "Sensor lost.");
+    EXPECT_EQ(catcher.reports[1].text, "") << "a foreign exception is reported with no text";
+    form->clock->SetEnabled(false);
+}
+
+struct FullStop {
+    const char* message;
+    const char* shown;
+};
+
+TEST(StandardReport, AddsAFullStopAfterACharacterAboveIt)
+{
+    const FullStop rows[] = {{"Fel", "Fel."},   {"Klart.", "Klart."}, {"", ""},
+                             {"Slut!", "Slut!"}, {"ok-", "ok-"},       {"Fläkt ö", "Fläkt ö."}};
+    for (const FullStop& row : rows) {
+        ReportCatcher catcher;
+        const Exception error(row.message);
+        Application->ShowException(&error);
+        ASSERT_EQ(catcher.reports.size(), 1U) << row.message;
+        EXPECT_EQ(catcher.reports[0].text, row.shown);
+    }
+}
+
+TEST(StandardReport, ReportsDuringAnOpenReportFollowItOnceEach)
+{
+    std::vector<std::string> shown;
+    QTimer poll;
+    int raised = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (raised++ < 3) {
+            // Failures arising while the first report is open.
+            const Exception again("Second");
+            Application->ShowException(&again);
+            return;
+        }
+        shown.push_back(box->text().toStdString());
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(5);
+    const Exception first("First");
+    Application->ShowException(&first);
+    EXPECT_EQ(shown, (std::vector<std::string>{"First.", "Second."}));
+}
+
+TEST(AnsiStringTest, NumbersBecomeTheirShortestDecimal)
+{
+    EXPECT_EQ(("HW_FANS: " + AnsiString(0)).str(), "HW_FANS: 0");
+    EXPECT_EQ(("Step Counter: " + AnsiString(255)).str(), "Step Counter: 255");
+    EXPECT_EQ(AnsiString(-7).str(), "-7");
+}
+
+}  // namespace

@@ -9,8 +9,8 @@
 class AnsiString {
 public:
     AnsiString() = default;
-    AnsiString(const char* text) : text_(text) {}  // NOLINT(google-explicit-constructor)
-    AnsiString(std::string text) : text_(std::move(text)) {}  // NOLINT(google-explicit-constructor)
+    AnsiString(const char* text) : text_(text) {}              // NOLINT(google-explicit-constructor)
+    AnsiString(std::string text) : text_(std::move(text)) {}   // NOLINT(google-explicit-constructor)
     AnsiString(int number) : text_(std::to_string(number)) {}  // NOLINT(google-explicit-constructor)
 
     const char* c_str() const { return text_.c_str(); }

@@ -13,16 +13,20 @@ using ImageMember = TImage* TForm1::*;
 
 constexpr Member TEMP[SENSOR_COUNT] = {&TForm1::temp0, &TForm1::temp1, &TForm1::temp2, &TForm1::temp3,
                                        &TForm1::temp4, &TForm1::temp5, &TForm1::temp6, &TForm1::temp7};
-constexpr ImageMember LED_OFF[FAN_COUNT] = {&TForm1::ledOff0, &TForm1::ledOff1, &TForm1::ledOff2, &TForm1::ledOff3,
-                                            &TForm1::ledOff4, &TForm1::ledOff5, &TForm1::ledOff6, &TForm1::ledOff7};
+constexpr ImageMember LED_OFF[FAN_COUNT] = {&TForm1::ledOff0, &TForm1::ledOff1, &TForm1::ledOff2,
+                                            &TForm1::ledOff3, &TForm1::ledOff4, &TForm1::ledOff5,
+                                            &TForm1::ledOff6, &TForm1::ledOff7};
 constexpr ImageMember LED[FAN_COUNT] = {&TForm1::led0, &TForm1::led1, &TForm1::led2, &TForm1::led3,
                                         &TForm1::led4, &TForm1::led5, &TForm1::led6, &TForm1::led7};
 using Handler = void (TForm1::*)(TObject*);
-constexpr Handler TEMP_CHANGE[SENSOR_COUNT] = {&TForm1::temp0Change, &TForm1::temp1Change, &TForm1::temp2Change,
-                                               &TForm1::temp3Change, &TForm1::temp4Change, &TForm1::temp5Change,
-                                               &TForm1::temp6Change, &TForm1::temp7Change};
+constexpr Handler TEMP_CHANGE[SENSOR_COUNT] = {
+    &TForm1::temp0Change, &TForm1::temp1Change, &TForm1::temp2Change, &TForm1::temp3Change,
+    &TForm1::temp4Change, &TForm1::temp5Change, &TForm1::temp6Change, &TForm1::temp7Change};
 
-bool is_enabled(std::uint16_t flags) { return (flags & ENABLED) != 0; }
+bool is_enabled(std::uint16_t flags)
+{
+    return (flags & ENABLED) != 0;
+}
 
 // What each PWM step shows: the lamps first, then the mask readout.
 void show_step(std::uint8_t mask)
@@ -82,9 +86,18 @@ FormPublication TForm1::Published()
     return published;
 }
 
-TTrackBar* TForm1::temp(int i) const { return this->*TEMP[i]; }
-TImage* TForm1::ledOff(int i) const { return this->*LED_OFF[i]; }
-TImage* TForm1::led(int i) const { return this->*LED[i]; }
+TTrackBar* TForm1::temp(int i) const
+{
+    return this->*TEMP[i];
+}
+TImage* TForm1::ledOff(int i) const
+{
+    return this->*LED_OFF[i];
+}
+TImage* TForm1::led(int i) const
+{
+    return this->*LED[i];
+}
 
 void bind_controls_to_tables()
 {
@@ -102,9 +115,15 @@ void show_fan_lamps(std::uint8_t mask)
     Form1->Update();
 }
 
-void show_fan_mask(std::uint8_t mask) { Form1->Label2->SetCaption("HW_FANS: " + AnsiString(mask)); }
+void show_fan_mask(std::uint8_t mask)
+{
+    Form1->Label2->SetCaption("HW_FANS: " + AnsiString(mask));
+}
 
-void TForm1::show_step_counter() { Label1->SetCaption("Step Counter: " + AnsiString(step_counter)); }
+void TForm1::show_step_counter()
+{
+    Label1->SetCaption("Step Counter: " + AnsiString(step_counter));
+}
 
 void TForm1::Timer1Timer(TObject*)
 {
@@ -112,16 +131,43 @@ void TForm1::Timer1Timer(TObject*)
     show_step_counter();
 }
 
-void TForm1::TrackBar1Change(TObject*) { Timer1->SetInterval(static_cast<unsigned>(TrackBar1->Position())); }
+void TForm1::TrackBar1Change(TObject*)
+{
+    Timer1->SetInterval(static_cast<unsigned>(TrackBar1->Position()));
+}
 
-void TForm1::temp0Change(TObject*) { take_temperature(0, *temp0); }
-void TForm1::temp1Change(TObject*) { take_temperature(1, *temp1); }
-void TForm1::temp2Change(TObject*) { take_temperature(2, *temp2); }
-void TForm1::temp3Change(TObject*) { take_temperature(3, *temp3); }
-void TForm1::temp4Change(TObject*) { take_temperature(4, *temp4); }
-void TForm1::temp5Change(TObject*) { take_temperature(5, *temp5); }
-void TForm1::temp6Change(TObject*) { take_temperature(6, *temp6); }
-void TForm1::temp7Change(TObject*) { take_temperature(7, *temp7); }
+void TForm1::temp0Change(TObject*)
+{
+    take_temperature(0, *temp0);
+}
+void TForm1::temp1Change(TObject*)
+{
+    take_temperature(1, *temp1);
+}
+void TForm1::temp2Change(TObject*)
+{
+    take_temperature(2, *temp2);
+}
+void TForm1::temp3Change(TObject*)
+{
+    take_temperature(3, *temp3);
+}
+void TForm1::temp4Change(TObject*)
+{
+    take_temperature(4, *temp4);
+}
+void TForm1::temp5Change(TObject*)
+{
+    take_temperature(5, *temp5);
+}
+void TForm1::temp6Change(TObject*)
+{
+    take_temperature(6, *temp6);
+}
+void TForm1::temp7Change(TObject*)
+{
+    take_temperature(7, *temp7);
+}
 
 void TForm1::step_knappClick(TObject*)
 {

@@ -11,7 +11,10 @@
 
 namespace {
 
-QString to_qt(const AnsiString& text) { return QString::fromStdString(text.str()); }
+QString to_qt(const AnsiString& text)
+{
+    return QString::fromStdString(text.str());
+}
 
 template <class Widget>
 Widget* widget_of(const TControl* control)
@@ -45,14 +48,38 @@ QRect bounds_of(const QWidget* widget)
 }
 }  // namespace
 
-int TControl::Left() const { return bounds_of(handle_->widget).x(); }
-int TControl::Top() const { return bounds_of(handle_->widget).y(); }
-int TControl::Width() const { return bounds_of(handle_->widget).width(); }
-int TControl::Height() const { return bounds_of(handle_->widget).height(); }
-void TControl::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
-void TControl::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
-void TControl::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
-void TControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+int TControl::Left() const
+{
+    return bounds_of(handle_->widget).x();
+}
+int TControl::Top() const
+{
+    return bounds_of(handle_->widget).y();
+}
+int TControl::Width() const
+{
+    return bounds_of(handle_->widget).width();
+}
+int TControl::Height() const
+{
+    return bounds_of(handle_->widget).height();
+}
+void TControl::SetLeft(int left)
+{
+    SetBounds(left, Top(), Width(), Height());
+}
+void TControl::SetTop(int top)
+{
+    SetBounds(Left(), top, Width(), Height());
+}
+void TControl::SetWidth(int width)
+{
+    SetBounds(Left(), Top(), width, Height());
+}
+void TControl::SetHeight(int height)
+{
+    SetBounds(Left(), Top(), Width(), height);
+}
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
@@ -118,15 +145,24 @@ void TControl::SetName(const AnsiString& name)
 
 // ---------------------------------------------------------------------------
 
-void TWinControl::Invalidate() { Handle().container->update(); }
+void TWinControl::Invalidate()
+{
+    Handle().container->update();
+}
 
-void TWinControl::Update() { Handle().container->repaint(); }
+void TWinControl::Update()
+{
+    Handle().container->repaint();
+}
 
-TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new QGroupBox)) {}
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new QGroupBox))
+{
+}
 
 // ---------------------------------------------------------------------------
 
-TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new TrackBarWidget))
+TTrackBar::TTrackBar(TComponent* owner)
+    : TWinControl(owner, std::make_unique<ControlHandle>(new TrackBarWidget))
 {
     auto* slider = widget_of<TrackBarWidget>(this);
     slider->setRange(0, 10);
@@ -143,18 +179,54 @@ TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner, std::make_unique<Co
     });
 }
 
-int TTrackBar::Min() const { return widget_of<QSlider>(this)->minimum(); }
-int TTrackBar::Max() const { return widget_of<QSlider>(this)->maximum(); }
-int TTrackBar::Position() const { return widget_of<QSlider>(this)->value(); }
-void TTrackBar::SetMin(int min) { widget_of<QSlider>(this)->setMinimum(min); }
-void TTrackBar::SetMax(int max) { widget_of<QSlider>(this)->setMaximum(max); }
-void TTrackBar::SetPosition(int position) { widget_of<QSlider>(this)->setValue(position); }
-int TTrackBar::Frequency() const { return widget_of<QSlider>(this)->tickInterval(); }
-void TTrackBar::SetFrequency(int frequency) { widget_of<QSlider>(this)->setTickInterval(frequency); }
-int TTrackBar::LineSize() const { return widget_of<QSlider>(this)->singleStep(); }
-void TTrackBar::SetLineSize(int line_size) { widget_of<QSlider>(this)->setSingleStep(line_size); }
-int TTrackBar::PageSize() const { return widget_of<QSlider>(this)->pageStep(); }
-void TTrackBar::SetPageSize(int page_size) { widget_of<QSlider>(this)->setPageStep(page_size); }
+int TTrackBar::Min() const
+{
+    return widget_of<QSlider>(this)->minimum();
+}
+int TTrackBar::Max() const
+{
+    return widget_of<QSlider>(this)->maximum();
+}
+int TTrackBar::Position() const
+{
+    return widget_of<QSlider>(this)->value();
+}
+void TTrackBar::SetMin(int min)
+{
+    widget_of<QSlider>(this)->setMinimum(min);
+}
+void TTrackBar::SetMax(int max)
+{
+    widget_of<QSlider>(this)->setMaximum(max);
+}
+void TTrackBar::SetPosition(int position)
+{
+    widget_of<QSlider>(this)->setValue(position);
+}
+int TTrackBar::Frequency() const
+{
+    return widget_of<QSlider>(this)->tickInterval();
+}
+void TTrackBar::SetFrequency(int frequency)
+{
+    widget_of<QSlider>(this)->setTickInterval(frequency);
+}
+int TTrackBar::LineSize() const
+{
+    return widget_of<QSlider>(this)->singleStep();
+}
+void TTrackBar::SetLineSize(int line_size)
+{
+    widget_of<QSlider>(this)->setSingleStep(line_size);
+}
+int TTrackBar::PageSize() const
+{
+    return widget_of<QSlider>(this)->pageStep();
+}
+void TTrackBar::SetPageSize(int page_size)
+{
+    widget_of<QSlider>(this)->setPageStep(page_size);
+}
 
 TTrackBarOrientation TTrackBar::Orientation() const
 {
@@ -202,7 +274,10 @@ void TTrackBar::SetTickStyle(TTickStyle tick_style)
     }
 }
 
-bool TTrackBar::SliderVisible() const { return widget_of<TrackBarWidget>(this)->thumb_visible; }
+bool TTrackBar::SliderVisible() const
+{
+    return widget_of<TrackBarWidget>(this)->thumb_visible;
+}
 
 void TTrackBar::SetSliderVisible(bool visible)
 {
@@ -235,8 +310,14 @@ void TBitmap::LoadFromResourceName(const AnsiString& name)
     image_->image = image.convertToFormat(QImage::Format_ARGB32);
 }
 
-int TBitmap::Width() const { return image_->image.width(); }
-int TBitmap::Height() const { return image_->image.height(); }
+int TBitmap::Width() const
+{
+    return image_->image.width();
+}
+int TBitmap::Height() const
+{
+    return image_->image.height();
+}
 
 TImage::TImage(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(new ImageWidget)) {}
 
@@ -296,8 +377,14 @@ TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, std::make_unique<Co
     QObject::connect(box, &QCheckBox::toggled, box, [this] { Click(); });
 }
 
-bool TCheckBox::Checked() const { return widget_of<QCheckBox>(this)->isChecked(); }
-void TCheckBox::SetChecked(bool checked) { widget_of<QCheckBox>(this)->setChecked(checked); }
+bool TCheckBox::Checked() const
+{
+    return widget_of<QCheckBox>(this)->isChecked();
+}
+void TCheckBox::SetChecked(bool checked)
+{
+    widget_of<QCheckBox>(this)->setChecked(checked);
+}
 
 TButton::TButton(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new ButtonWidget))
 {

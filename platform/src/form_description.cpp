@@ -11,8 +11,14 @@ constexpr std::size_t MAX_TEXT_SIZE = 1 << 20;
 constexpr int MAX_NESTING = 16;
 constexpr std::size_t MAX_OBJECTS = 1000;
 
-bool is_name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool is_name_start(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool is_name_char(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 class Parser {
 public:
@@ -221,4 +227,7 @@ private:
 
 }  // namespace
 
-FormObject ParseFormDescription(std::string_view text) { return Parser(text).Document(); }
+FormObject ParseFormDescription(std::string_view text)
+{
+    return Parser(text).Document();
+}

@@ -11,9 +11,9 @@
 struct FormValue {
     enum class Kind { Integer, String, Identifier, Set };
     Kind kind = Kind::Integer;
-    std::int64_t integer = 0;         // Integer
-    std::string text;                 // String or Identifier
-    std::vector<std::string> items;   // Set
+    std::int64_t integer = 0;        // Integer
+    std::string text;                // String or Identifier
+    std::vector<std::string> items;  // Set
 };
 
 struct FormProperty {

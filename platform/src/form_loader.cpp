@@ -35,7 +35,8 @@ private:
 
     static int Integer(const FormProperty& property)
     {
-        if (property.value.kind != FormValue::Kind::Integer) Fail(property.line, property.name + " takes a number");
+        if (property.value.kind != FormValue::Kind::Integer)
+            Fail(property.line, property.name + " takes a number");
         return static_cast<int>(property.value.integer);
     }
 
@@ -48,7 +49,8 @@ private:
 
     static const std::string& Text(const FormProperty& property)
     {
-        if (property.value.kind != FormValue::Kind::String) Fail(property.line, property.name + " takes a text");
+        if (property.value.kind != FormValue::Kind::String)
+            Fail(property.line, property.name + " takes a text");
         return property.value.text;
     }
 
@@ -150,7 +152,8 @@ private:
 
         TComponent* component = Make(object);
         component->SetName(object.name);
-        if (!(*field)(component)) Fail(object.line, "member " + object.name + " is not of class " + object.class_name);
+        if (!(*field)(component))
+            Fail(object.line, "member " + object.name + " is not of class " + object.class_name);
         filled_.insert(object.name);
 
         if (auto* control = dynamic_cast<TControl*>(component)) control->SetParent(parent);
@@ -266,8 +269,9 @@ void collect_tab_chain(const TWinControl& parent, const TForm& form, std::vector
         const auto* child = dynamic_cast<const TWinControl*>(form.Components(i));
         if (child && child->Parent() == &parent) children.push_back(child);
     }
-    std::stable_sort(children.begin(), children.end(),
-                     [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    std::stable_sort(children.begin(), children.end(), [](const TWinControl* a, const TWinControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
     for (const TWinControl* child : children) {
         QWidget* widget = child->Handle().widget;
         if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget);

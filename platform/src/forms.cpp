@@ -18,7 +18,10 @@ namespace {
 
 std::function<void()> layout_load_hook;
 
-FormWindow* window_of(const TForm* form) { return static_cast<FormWindow*>(form->Handle().widget.data()); }
+FormWindow* window_of(const TForm* form)
+{
+    return static_cast<FormWindow*>(form->Handle().widget.data());
+}
 
 std::unique_ptr<ControlHandle> make_form_handle()
 {
@@ -28,7 +31,10 @@ std::unique_ptr<ControlHandle> make_form_handle()
 
 }  // namespace
 
-void platform_testing::SetLayoutLoadHook(std::function<void()> hook) { layout_load_hook = std::move(hook); }
+void platform_testing::SetLayoutLoadHook(std::function<void()> hook)
+{
+    layout_load_hook = std::move(hook);
+}
 
 const FormPublication::FieldSetter* FormPublication::FindField(const std::string& name) const
 {
@@ -68,7 +74,10 @@ void TForm::Show()
     set_x11_icon_name(window, Application ? Application->Title().str() : std::string());
 }
 
-void TForm::Close() { window_of(this)->close(); }
+void TForm::Close()
+{
+    window_of(this)->close();
+}
 
 void TForm::LoadLayout(const std::string& class_name, const FormPublication& published)
 {
@@ -101,8 +110,14 @@ void TForm::SetFont(const std::string& name, int height, bool bold)
     window_of(this)->setFont(font);
 }
 
-int TForm::ClientWidth() const { return window_of(this)->viewport()->width(); }
-int TForm::ClientHeight() const { return window_of(this)->viewport()->height(); }
+int TForm::ClientWidth() const
+{
+    return window_of(this)->viewport()->width();
+}
+int TForm::ClientHeight() const
+{
+    return window_of(this)->viewport()->height();
+}
 
 // ---------------------------------------------------------------------------
 
@@ -136,7 +151,10 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {}
 
-AnsiString TApplication::Title() const { return QCoreApplication::applicationName().toStdString(); }
+AnsiString TApplication::Title() const
+{
+    return QCoreApplication::applicationName().toStdString();
+}
 
 void TApplication::SetTitle(const AnsiString& title)
 {
@@ -168,8 +186,9 @@ void TApplication::ShowException(const Exception* error)
     if (reports.showing) {
         // The open report runs its own message loop, in which further failures
         // can arise; they are shown one after another once it is closed.
-        const bool known = text == reports.current ||
-                           std::find(reports.waiting.begin(), reports.waiting.end(), text) != reports.waiting.end();
+        const bool known =
+            text == reports.current ||
+            std::find(reports.waiting.begin(), reports.waiting.end(), text) != reports.waiting.end();
         if (!known && reports.waiting.size() < MAX_WAITING_REPORTS) reports.waiting.push_back(text);
         return;
     }

@@ -7,7 +7,10 @@ namespace {
 bool timer_starts_fail = false;
 }  // namespace
 
-void platform_testing::SetTimerStartsFail(bool fail) { timer_starts_fail = fail; }
+void platform_testing::SetTimerStartsFail(bool fail)
+{
+    timer_starts_fail = fail;
+}
 
 struct TTimer::Clock {
     QTimer timer;
@@ -41,7 +44,10 @@ void TTimer::SetOnTimer(TNotifyEvent handler)
     UpdateTimer();
 }
 
-bool TTimer::Running() const { return clock_->timer.isActive() && clock_->timer.timerId() > 0; }
+bool TTimer::Running() const
+{
+    return clock_->timer.isActive() && clock_->timer.timerId() > 0;
+}
 
 void TTimer::UpdateTimer()
 {

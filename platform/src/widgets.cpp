@@ -5,7 +5,6 @@
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 
-
 void TrackBarWidget::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -68,8 +67,7 @@ bool FormWindow::event(QEvent* event)
             frame_extents = real;
             apply_outer_size();
         }
-        if (event->type() == QEvent::Resize)
-            outer_size = size().grownBy(frame_extents);
+        if (event->type() == QEvent::Resize) outer_size = size().grownBy(frame_extents);
     }
     return handled;
 }

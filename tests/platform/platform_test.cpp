@@ -102,33 +102,39 @@ TEST_P(BadLayouts, RaiseExceptionNamingLineAndCulprit)
 
 INSTANTIATE_TEST_SUITE_P(
     Layer, BadLayouts,
-    testing::Values(
-        BadLayout{"unknown_class", with(SMALL_FORM, "Box: TCheckBox", "Box: TRadioButton"),
-                  "form description line 9: unknown class TRadioButton"},
-        BadLayout{"unknown_property", with(SMALL_FORM, "Max = 10", "Maximum = 10"),
-                  "form description line 4: unknown property Maximum of TTrackBar"},
-        BadLayout{"unknown_handler", with(SMALL_FORM, "= BoxClick", "= BoxPressed"),
-                  "form description line 12: the form has no handler BoxPressed"},
-        BadLayout{"unknown_component", with(SMALL_FORM, "object Clock:", "object Clock2:"),
-                  "form description line 14: the form has no member for component Clock2"},
-        BadLayout{"member_of_other_class", with(SMALL_FORM, "Clock: TTimer", "Clock: TButton"),
-                  "form description line 14: member Clock is not of class TButton"},
-        BadLayout{"wrong_form_class", with(SMALL_FORM, "TSmallForm", "TOther"),
-                  "form description line 1: the layout is of class TOther, not TSmallForm"},
-        BadLayout{"missing_end", SMALL_FORM.substr(0, SMALL_FORM.rfind("end")),
-                  "form description line 19: object \"Small\" has no \"end\""},
-        BadLayout{"open_quote", with(SMALL_FORM, "'Box'", "'Box"), "form description line 10: text without its closing quote"},
-        BadLayout{"text_for_number", with(SMALL_FORM, "Max = 10", "Max = 'ten'"),
-                  "form description line 4: Max takes a number"},
-        BadLayout{"huge_number", with(SMALL_FORM, "Max = 10", "Max = 99999999999"),
-                  "form description line 4: number out of range"},
-        BadLayout{"not_a_boolean", with(SMALL_FORM, "Checked = True", "Checked = Yes"),
-                  "form description line 11: Checked takes True or False, not Yes"},
-        BadLayout{"picture_path", with(SMALL_FORM, "Caption = 'Box'", "Picture.Bitmap = '../x.bmp'"),
-                  "form description line 10: unknown property Picture.Bitmap of TCheckBox"},
-        BadLayout{"trailing_text", SMALL_FORM + "object", "form description line 20: unexpected text after the last \"end\""},
-        BadLayout{"missing_component", with(SMALL_FORM, "object Box: TCheckBox\n    Caption = 'Box'\n    Checked = True\n    OnClick = BoxClick\n  end\n", ""),
-                  "form description line 1: the layout has no component Box"}),
+    testing::Values(BadLayout{"unknown_class", with(SMALL_FORM, "Box: TCheckBox", "Box: TRadioButton"),
+                              "form description line 9: unknown class TRadioButton"},
+                    BadLayout{"unknown_property", with(SMALL_FORM, "Max = 10", "Maximum = 10"),
+                              "form description line 4: unknown property Maximum of TTrackBar"},
+                    BadLayout{"unknown_handler", with(SMALL_FORM, "= BoxClick", "= BoxPressed"),
+                              "form description line 12: the form has no handler BoxPressed"},
+                    BadLayout{"unknown_component", with(SMALL_FORM, "object Clock:", "object Clock2:"),
+                              "form description line 14: the form has no member for component Clock2"},
+                    BadLayout{"member_of_other_class", with(SMALL_FORM, "Clock: TTimer", "Clock: TButton"),
+                              "form description line 14: member Clock is not of class TButton"},
+                    BadLayout{"wrong_form_class", with(SMALL_FORM, "TSmallForm", "TOther"),
+                              "form description line 1: the layout is of class TOther, not TSmallForm"},
+                    BadLayout{"missing_end", SMALL_FORM.substr(0, SMALL_FORM.rfind("end")),
+                              "form description line 19: object \"Small\" has no \"end\""},
+                    BadLayout{"open_quote", with(SMALL_FORM, "'Box'", "'Box"),
+                              "form description line 10: text without its closing quote"},
+                    BadLayout{"text_for_number", with(SMALL_FORM, "Max = 10", "Max = 'ten'"),
+                              "form description line 4: Max takes a number"},
+                    BadLayout{"huge_number", with(SMALL_FORM, "Max = 10", "Max = 99999999999"),
+                              "form description line 4: number out of range"},
+                    BadLayout{"not_a_boolean", with(SMALL_FORM, "Checked = True", "Checked = Yes"),
+                              "form description line 11: Checked takes True or False, not Yes"},
+                    BadLayout{"picture_path",
+                              with(SMALL_FORM, "Caption = 'Box'", "Picture.Bitmap = '../x.bmp'"),
+                              "form description line 10: unknown property Picture.Bitmap of TCheckBox"},
+                    BadLayout{"trailing_text", SMALL_FORM + "object",
+                              "form description line 20: unexpected text after the last \"end\""},
+                    BadLayout{"missing_component",
+                              with(SMALL_FORM,
+                                   "object Box: TCheckBox\n    Caption = 'Box'\n    Checked = True\n    "
+                                   "OnClick = BoxClick\n  end\n",
+                                   ""),
+                              "form description line 1: the layout has no component Box"}),
     [](const testing::TestParamInfo<BadLayout>& row) { return std::string(row.param.name); });
 
 TEST_F(Layer, DeeplyNestedLayoutIsRefused)
@@ -178,7 +184,7 @@ struct FullStop {
 
 TEST(StandardReport, AddsAFullStopAfterACharacterAboveIt)
 {
-    const FullStop rows[] = {{"Fel", "Fel."},   {"Klart.", "Klart."}, {"", ""},
+    const FullStop rows[] = {{"Fel", "Fel."},    {"Klart.", "Klart."}, {"", ""},
                              {"Slut!", "Slut!"}, {"ok-", "ok-"},       {"Fläkt ö", "Fläkt ö."}};
     for (const FullStop& row : rows) {
         ReportCatcher catcher;

@@ -47,13 +47,20 @@ const char* const LIT_VISIBLE[16] = {
 QRgb colour_of(char code, QRgb background)
 {
     switch (code) {
-        case 'K': return qRgb(0, 0, 0);
-        case 'M': return qRgb(128, 0, 0);
-        case 'G': return qRgb(127, 127, 127);
-        case 'S': return qRgb(191, 191, 191);
-        case 'R': return qRgb(255, 0, 0);
-        case 'W': return qRgb(255, 255, 255);
-        default: return background;
+        case 'K':
+            return qRgb(0, 0, 0);
+        case 'M':
+            return qRgb(128, 0, 0);
+        case 'G':
+            return qRgb(127, 127, 127);
+        case 'S':
+            return qRgb(191, 191, 191);
+        case 'R':
+            return qRgb(255, 0, 0);
+        case 'W':
+            return qRgb(255, 255, 255);
+        default:
+            return background;
     }
 }
 
@@ -165,8 +172,10 @@ TEST_F(Window, EveryComponentStandsWhereTheLayoutPutsIt)
         {"Label2", "GroupBox4", 17, 36, 66, 15, "HW_FANS:", -1, 2},
     };
     for (int i = 0; i < 8; ++i) {
-        expected.push_back({Form1->temp(i)->Name().c_str(), "GroupBox1", 16, 24 + 32 * i, 153, 33, nullptr, i});
-        expected.push_back({Form1->ledOff(i)->Name().c_str(), "GroupBox2", 8, 24 + 32 * i, 17, 17, nullptr, -1});
+        expected.push_back(
+            {Form1->temp(i)->Name().c_str(), "GroupBox1", 16, 24 + 32 * i, 153, 33, nullptr, i});
+        expected.push_back(
+            {Form1->ledOff(i)->Name().c_str(), "GroupBox2", 8, 24 + 32 * i, 17, 17, nullptr, -1});
         expected.push_back({Form1->led(i)->Name().c_str(), "GroupBox2", 8, 24 + 32 * i, 17, 17, nullptr, -1});
     }
     for (const Placement& p : expected) {
@@ -197,8 +206,8 @@ TEST_F(Window, ComponentsAreCreatedInLayoutOrder)
     expected.push_back("GroupBox2");
     for (int i = 0; i < 8; ++i) expected.push_back("ledOff" + std::to_string(i));
     for (int i = 0; i < 8; ++i) expected.push_back("led" + std::to_string(i));
-    for (const char* name : {"Timer1", "GroupBox3", "Label3", "CheckBox1", "TrackBar1", "step_knapp", "GroupBox4",
-                             "Label1", "Label2"})
+    for (const char* name : {"Timer1", "GroupBox3", "Label3", "CheckBox1", "TrackBar1", "step_knapp",
+                             "GroupBox4", "Label1", "Label2"})
         expected.push_back(name);
     EXPECT_EQ(names, expected);
 
@@ -386,7 +395,9 @@ INSTANTIATE_TEST_SUITE_P(Window, Steps,
                                          StepCase{"press_at_7", false, 7, "Step Counter: 7", 8},
                                          StepCase{"tick_at_255", true, 255, "Step Counter: 0", 0},
                                          StepCase{"press_at_255", false, 255, "Step Counter: 255", 0}),
-                         [](const testing::TestParamInfo<StepCase>& row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<StepCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST_F(Window, EnterPressesTheStepButtonOnce)
 {
@@ -439,7 +450,8 @@ TEST_F(Window, ThumblessSlidersStoreTheirTemperatureAndChangeNoDuty)
     click("CheckBox1");
     const Duties before = duties();
     press_keys("temp4", Qt::Key_Right, 3);
-    QTest::mouseClick(widget("temp7"), Qt::LeftButton, {}, QPoint(5, 10));  // on the track, left of the middle
+    QTest::mouseClick(widget("temp7"), Qt::LeftButton, {},
+                      QPoint(5, 10));  // on the track, left of the middle
     EXPECT_EQ(sensors[4].temp, 53);
     EXPECT_EQ(sensors[7].temp, 48);
     EXPECT_EQ(duties(), before);

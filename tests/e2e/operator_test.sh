@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The built program on a virtual display, used as an operator uses it: keys
+# through xdotool, the lamps read from the screen's pixels, the window closed as
+# a window manager closes it. Usage: operator_test.sh PROGRAM SOURCE_DIR
+set -euo pipefail
+program=$1
+source_dir=$2
+here=$(dirname "$0")
+failures=0
+passes=0
+expect() {  # expect "what" expected actual
+    if [[ "$2" == "$3" ]]; then
+        echo "ok: $1"
+        passes=$((passes + 1))
+    else
+        echo "FAILED: $1: expected \"$2\", saw \"$3\""
+        failures=$((failures + 1))
+    fi
+}
+
+display=:$((300 + $$ % 600))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$program" 2>/dev/null &
+simulator=$!
+window=$(timeout 20 xdotool search --sync --name '^Simulator - Varnolt - vt 2002$' | head -n 1)
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+expect "window stands at its place with its client area" "247 261 623 320" "$X $Y $WIDTH $HEIGHT"
+expect "the window carries its caption" '_NET_WM_NAME(UTF8_STRING) = "Simulator - Varnolt - vt 2002"' \
+    "$(xprop -id "$window" _NET_WM_NAME)"
+expect "task bars show the application's title" '_NET_WM_ICON_NAME(UTF8_STRING) = "Simulator Varnolt - vt 2002"' \
+    "$(xprop -id "$window" _NET_WM_ICON_NAME)"
+expect "the window shows the main icon" "_NET_WM_ICON(CARDINAL) = 	Icon (32 x 32):" \
+    "$(xprop -id "$window" _NET_WM_ICON | head -n 1)"
+lamps() { python3 "$here/x11.py" lamps "$X" "$Y" "$source_dir/resources"; }
+expect "at start six unlit lamps and two empty places" "unlit unlit empty empty unlit unlit unlit unlit" "$(lamps)"
+
+keys() { xdotool key --delay 15 "$@"; sleep 0.3; }
+xdotool windowfocus "$window"
+sleep 0.3
+keys Tab Tab Tab                      # temp3
+xdotool key --repeat 20 --delay 5 Right  # to 70
+keys Tab Tab Tab Tab Tab Tab End       # the speed slider, to 500 ms
+keys shift+Tab space                  # tick "Kontinuerlig drift"
+sleep 0.45                            # the first tick comes 500 ms after the click
+keys space                            # clear it again: one step made, at counter 0
+expect "a tick at counter 0 lights fans 0, 1, 4, 5, 6, 7 (243)" "lit lit empty empty lit lit lit lit" "$(lamps)"
+
+keys Tab Tab                          # "Stega manuellt"
+xdotool key --repeat 115 --delay 3 space
+sleep 0.5
+expect "the step at counter 115 leaves fan 5 off (211)" "lit lit empty empty lit unlit lit lit" "$(lamps)"
+xdotool key --repeat 15 --delay 3 space
+sleep 0.5
+expect "the step at counter 130 lights fans 0 and 7 only (129)" "lit unlit empty empty unlit unlit unlit lit" "$(lamps)"
+
+python3 "$here/x11.py" close "$window"
+status=0
+timeout 10 tail --pid="$simulator" -f /dev/null || status=timeout
+wait "$simulator" || status=$?
+expect "closing the window ends the program with exit code 0" 0 "$status"
+
+echo "$passes passed, $failures failed"
+((failures == 0))

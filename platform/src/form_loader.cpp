@@ -89,14 +89,8 @@ private:
         int font_height = -11;
         bool bold = false;
         for (const FormProperty& p : root.properties) {
-            if (p.name == "Left") {
-                form_.SetLeft(Integer(p));
-            } else if (p.name == "Top") {
-                form_.SetTop(Integer(p));
-            } else if (p.name == "Width") {
-                form_.SetWidth(Natural(p));
-            } else if (p.name == "Height") {
-                form_.SetHeight(Natural(p));
+            if (ApplyControl(form_, p)) {
+                continue;
             } else if (p.name == "Caption") {
                 form_.SetCaption(Text(p));
             } else if (p.name == "Color") {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QSlider>
 #include <QTest>
+#include <ostream>
 #include <string>
 
 #include "platform/forms.h"
@@ -87,6 +88,11 @@ struct BadLayout {
     std::string text;
     const char* message;
 };
+
+void PrintTo(const BadLayout& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class BadLayouts : public Layer, public testing::WithParamInterface<BadLayout> {};
 

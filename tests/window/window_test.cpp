@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTest>
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,11 @@ struct StepCase {
     const char* counter_shown;
     int counter_after;
 };
+
+void PrintTo(const StepCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class Steps : public Window, public testing::WithParamInterface<StepCase> {};
 

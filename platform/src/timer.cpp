@@ -1,10 +1,25 @@
-#include <QTimer>
+// TTimer on a Linux timerfd watched by the GUI thread's event loop. The kernel
+// keeps the period on absolute deadlines, so a late firing never pushes the next
+// one back and the timer holds its rate at 1 ms. Ticks that fall due while the
+// thread is busy (a report box open, a long repaint) are merged into one OnTimer,
+// as a message queue merges timer messages, so nothing catches up in a burst.
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cstdint>
+#include <ctime>
 
 #include "platform/controls.h"
 #include "platform/testing.h"
 
 namespace {
 bool timer_starts_fail = false;
+
+timespec from_milliseconds(unsigned milliseconds)
+{
+    return {static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+}
 }  // namespace
 
 void platform_testing::SetTimerStartsFail(bool fail)
@@ -12,14 +27,53 @@ void platform_testing::SetTimerStartsFail(bool fail)
     timer_starts_fail = fail;
 }
 
+// The timer's file descriptor, opened on the first start and kept until the
+// timer goes; disarmed while the timer does not run.
 struct TTimer::Clock {
-    QTimer timer;
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    bool armed = false;
+
+    ~Clock()
+    {
+        notifier.reset();
+        if (fd >= 0) ::close(fd);
+    }
+
+    bool open(TTimer& owner)
+    {
+        if (fd >= 0) return true;
+        fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd < 0) return false;
+        notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this, &owner] {
+            std::uint64_t expirations = 0;
+            // Nothing to read means the timer was re-armed since it became readable.
+            if (::read(fd, &expirations, sizeof expirations) != sizeof expirations) return;
+            owner.Timer();
+        });
+        return true;
+    }
+
+    void arm(unsigned interval)
+    {
+        const timespec period = from_milliseconds(interval);
+        const itimerspec schedule{period, period};
+        ::timerfd_settime(fd, 0, &schedule, nullptr);
+        armed = true;
+    }
+
+    void disarm()
+    {
+        if (!armed) return;
+        const itimerspec stopped{};
+        ::timerfd_settime(fd, 0, &stopped, nullptr);
+        armed = false;
+    }
 };
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(std::make_unique<Clock>())
 {
-    clock_->timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&clock_->timer, &QTimer::timeout, &clock_->timer, [this] { Timer(); });
 }
 
 TTimer::~TTimer() = default;
@@ -46,19 +100,14 @@ void TTimer::SetOnTimer(TNotifyEvent handler)
 
 bool TTimer::Running() const
 {
-    return clock_->timer.isActive() && clock_->timer.timerId() > 0;
+    return clock_->armed;
 }
 
 void TTimer::UpdateTimer()
 {
-    QTimer& timer = clock_->timer;
-    timer.stop();
+    clock_->disarm();
     if (!enabled_ || interval_ == 0 || !on_timer_) return;
-    if (!timer_starts_fail) timer.start(static_cast<int>(std::min(interval_, 0x7FFFFFFFU)));
-    // A refused start leaves Qt's timer looking active with no timer id.
-    if (timer_starts_fail || timer.timerId() <= 0) {
-        timer.stop();
-        throw EOutOfResources("Not enough timers available");
-    }
+    if (timer_starts_fail || !clock_->open(*this)) throw EOutOfResources("Not enough timers available");
+    clock_->arm(interval_);
     ++starts_;
 }

@@ -1,6 +1,9 @@
 // The component layer: form descriptions, events and the standard report.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QApplication>
 #include <QSlider>
 #include <QTest>
@@ -181,6 +184,32 @@ TEST_F(Layer, ExceptionsLeavingAHandlerAreReportedAndTheTimerKeepsTicking)
     EXPECT_EQ(catcher.reports[0].text, "Sensor lost.");
     EXPECT_EQ(catcher.reports[1].text, "") << "a foreign exception is reported with no text";
     form->clock->SetEnabled(false);
+}
+
+TEST_F(Layer, TicksFallingDueWhileTheThreadIsBusyArriveAsOne)
+{
+    form->Load(SMALL_FORM);
+    form->clock->SetInterval(1);
+    form->clock->SetEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ticks >= 1; }, 5000));
+    const int before = form->ticks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // twenty periods pass unserved
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->ticks, before + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ticks >= before + 3; }, 5000)) << "the period goes on";
+    form->clock->SetEnabled(false);
+}
+
+TEST_F(Layer, AStoppedTimerDeliversNoTickThatWasAlreadyDue)
+{
+    form->Load(SMALL_FORM);
+    form->clock->SetInterval(1);
+    form->clock->SetEnabled(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    form->clock->SetEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->ticks, 0);
+    EXPECT_FALSE(form->clock->Running());
 }
 
 struct FullStop {

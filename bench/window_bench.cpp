@@ -1,0 +1,164 @@
+// The real window run by its own timer, measured from inside the process.
+//
+//   window_bench rate INTERVAL SECONDS   one JSON line: steps per second, the
+//                                        process's CPU share, per-step median and
+//                                        99th percentile in microseconds
+//   window_bench soak MINUTES            runs at 1 ms; prints the step count and
+//                                        the resident set every minute
+//
+// The window is created and shown as the program does it, the interval is set
+// through the speed slider and the timer started through the check box. Each
+// step is timed around the window's own OnTimer handler, so a step's figure
+// includes the form's repaint; the CPU share includes everything else the
+// process does, the coalesced painting of the group boxes among it.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "window/Unit1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long status_kib(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    return -1;
+}
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Counts and times the steps of the running window.
+struct StepMeter {
+    bool recording = false;
+    unsigned long steps = 0;
+    std::vector<float> step_us;
+
+    void install()
+    {
+        Form1->Timer1->SetOnTimer([this](TObject* sender) {
+            const auto start = Clock::now();
+            Form1->Timer1Timer(sender);
+            if (!recording) return;
+            ++steps;
+            step_us.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
+        });
+    }
+
+    float percentile(double p)
+    {
+        if (step_us.empty()) return 0;
+        const auto at = step_us.begin() + static_cast<long>(p * static_cast<double>(step_us.size() - 1));
+        std::nth_element(step_us.begin(), at, step_us.end());
+        return *at;
+    }
+};
+
+void start_window(int interval)
+{
+    Application->Initialize();
+    Application->SetTitle("Simulator Varnolt - vt 2002");
+    Application->CreateForm(Form1);
+    Form1->Show();
+    Form1->TrackBar1->SetPosition(interval);
+    Form1->CheckBox1->SetChecked(true);
+}
+
+void run_for(double seconds)
+{
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+}
+
+int measure_rate(int interval, double seconds)
+{
+    StepMeter meter;
+    start_window(interval);
+    meter.install();
+    run_for(0.5);  // warm-up: first paints, caches, the timer's first period
+
+    meter.recording = true;
+    meter.step_us.reserve(static_cast<std::size_t>(seconds * 1000 / interval * 1.1) + 16);
+    const auto wall_start = Clock::now();
+    const double cpu_start = cpu_seconds();
+    run_for(seconds);
+    const double wall = seconds_since(wall_start);
+    const double cpu = cpu_seconds() - cpu_start;
+
+    std::printf(
+        "{\"interval_ms\": %d, \"seconds\": %.3f, \"steps\": %lu, \"steps_per_s\": %.1f, "
+        "\"cpu_percent\": %.1f, \"median_us\": %.1f, \"p99_us\": %.1f}\n",
+        interval, wall, meter.steps, static_cast<double>(meter.steps) / wall, 100 * cpu / wall,
+        static_cast<double>(meter.percentile(0.5)), static_cast<double>(meter.percentile(0.99)));
+    return 0;
+}
+
+int soak(int minutes)
+{
+    StepMeter meter;
+    start_window(1);
+    meter.install();
+    meter.recording = true;
+    const auto start = Clock::now();
+    std::printf("minute  steps      RSS KiB  peak KiB\n");
+    std::fflush(stdout);
+    for (int minute = 0; minute <= minutes; ++minute) {
+        if (minute > 0) run_for(60.0 * minute - seconds_since(start));
+        meter.step_us.clear();  // only the count matters here
+        std::printf("%6d  %9lu  %7ld  %8ld\n", minute, meter.steps, status_kib("VmRSS"), status_kib("VmHWM"));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: window_bench rate INTERVAL SECONDS | window_bench soak MINUTES\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication::setStyle(QStyleFactory::create("Windows"));
+    QApplication qt(argc, argv);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    TApplication application;
+    Application = &application;
+    int result = 0;
+    const int number = args.size() >= 2 ? std::atoi(args[1].c_str()) : 0;
+    if (args.size() == 3 && args[0] == "rate" && number >= 1 && number <= 500)
+        result = measure_rate(number, std::atof(args[2].c_str()));
+    else if (args.size() == 2 && args[0] == "soak" && number >= 1)
+        result = soak(number);
+    else
+        result = usage();
+    Application = nullptr;
+    return result;
+}

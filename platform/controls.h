@@ -56,13 +56,15 @@ public:
     int TabOrder() const { return tab_order_; }
     void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
 
-    // Marks the control's own surface for painting, not that of its children.
+    // Marks the control's own surface for painting: the part its windowed
+    // children do not cover, with the non-windowed controls on it.
     void Invalidate();
-    // Paints what Invalidate marked before returning.
+    // Paints and shows what Invalidate marked before returning, and nothing else:
+    // the windowed children paint what changed in them as they always do.
     void Update();
 
 protected:
-    using TControl::TControl;
+    TWinControl(TComponent* owner, std::unique_ptr<ControlHandle> handle);
 
 private:
     int tab_order_ = -1;

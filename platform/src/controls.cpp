@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <utility>
 
 #include "handle.h"
 #include "widgets.h"
@@ -145,14 +146,38 @@ void TControl::SetName(const AnsiString& name)
 
 // ---------------------------------------------------------------------------
 
+TWinControl::TWinControl(TComponent* owner, std::unique_ptr<ControlHandle> handle)
+    : TControl(owner, std::move(handle))
+{
+    Handle().widget->setProperty(WINDOWED_PROPERTY, true);
+}
+
+namespace {
+// What of a container's area its shown windowed children leave uncovered.
+QRegion own_surface(const QWidget* container)
+{
+    QRegion surface(container->rect());
+    for (const QObject* child : container->children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget && !widget->isHidden() && widget->property(WINDOWED_PROPERTY).toBool())
+            surface -= widget->geometry();
+    }
+    return surface;
+}
+}  // namespace
+
 void TWinControl::Invalidate()
 {
-    Handle().container->update();
+    ControlHandle& handle = Handle();
+    handle.surface_due = own_surface(handle.container);
+    // Without an Update the ordinary painting shows it.
+    handle.container->update(handle.surface_due);
 }
 
 void TWinControl::Update()
 {
-    Handle().container->repaint();
+    ControlHandle& handle = Handle();
+    paint_now(handle.container, std::exchange(handle.surface_due, QRegion()));
 }
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new QGroupBox))

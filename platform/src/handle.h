@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 struct ControlHandle {
@@ -13,4 +14,11 @@ struct ControlHandle {
 
     QPointer<QWidget> widget;
     QPointer<QWidget> container;
+    // The part of the control's own surface that Invalidate marked and Update has
+    // not painted yet, in the container's coordinates.
+    QRegion surface_due;
 };
+
+// Set on the widgets of windowed controls: those that paint their own surface,
+// which their parent's surface leaves out.
+inline constexpr char WINDOWED_PROPERTY[] = "varnolt_windowed";

@@ -1,9 +1,12 @@
 #include "widgets.h"
 
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
+#include <QWindow>
 
 void TrackBarWidget::paintEvent(QPaintEvent*)
 {
@@ -33,12 +36,58 @@ void ButtonWidget::keyPressEvent(QKeyEvent* event)
     QPushButton::keyPressEvent(event);
 }
 
+void paint_now(QWidget* widget, const QRegion& region)
+{
+    QWidget* window = widget->window();
+    QBackingStore* store = window->backingStore();
+    QWindow* native = window->windowHandle();
+    if (region.isEmpty() || !widget->isVisible() || !store || !native || !native->isExposed()) return;
+    const QPoint offset = widget->mapTo(window, QPoint());
+    const QRegion target = region.translated(offset) & QRect(QPoint(), store->size());
+    if (target.isEmpty()) return;
+    store->beginPaint(target);
+    {
+        QPainter painter(store->paintDevice());
+        painter.setClipRegion(target);
+        widget->render(&painter, offset, target.translated(-offset),
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    store->endPaint();
+    store->flush(target, native);
+}
+
 FormWindow::FormWindow() : surface_(new QWidget)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setWidget(surface_);
     surface_->setAutoFillBackground(true);
+    next_frame_.setSingleShot(true);
+    next_frame_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&next_frame_, &QTimer::timeout, this, [this] { paint_frame(); });
+}
+
+// Qt asks a window to paint what is marked by an update request to it. One that
+// comes within a frame of the last paint waits for the next frame; by then more
+// may be marked, and all of it is painted at once.
+bool FormWindow::defer_to_next_frame()
+{
+    const QScreen* display = screen();
+    const qreal refresh = display && display->refreshRate() >= 20 ? display->refreshRate() : 60;
+    const auto frame = static_cast<qint64>(1000 / refresh);
+    if (!since_frame_.isValid() || since_frame_.elapsed() >= frame) {
+        since_frame_.start();
+        return false;
+    }
+    if (!next_frame_.isActive()) next_frame_.start(static_cast<int>(frame - since_frame_.elapsed()));
+    return true;
+}
+
+void FormWindow::paint_frame()
+{
+    since_frame_.start();
+    QEvent request(QEvent::UpdateRequest);
+    QScrollArea::event(&request);
 }
 
 void FormWindow::apply_outer_size()
@@ -55,6 +104,7 @@ void FormWindow::update_scroll_extent()
 
 bool FormWindow::event(QEvent* event)
 {
+    if (event->type() == QEvent::UpdateRequest && defer_to_next_frame()) return true;
     const bool handled = QScrollArea::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize) {
         // Once a window manager has framed the window, its real frame replaces the

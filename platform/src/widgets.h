@@ -2,10 +2,12 @@
 // Private to the layer.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QTimer>
 
 // A slider that can leave out its thumb while still drawing track and ticks.
 class TrackBarWidget : public QSlider {
@@ -36,8 +38,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// Paints region of widget, in its own coordinates, into its window's backing
+// store and puts it on the screen at once, leaving the window's other pending
+// painting where it is. A window not on the screen yet is left to its first paint.
+void paint_now(QWidget* widget, const QRegion& region);
+
 // A form's top-level window: a scroll area around the form's surface, which
-// holds the controls.
+// holds the controls. Its ordinary painting is done at most once per refresh of
+// the screen: what changes more often than that is painted together, within a
+// frame of the first change.
 class FormWindow : public QScrollArea {
 public:
     FormWindow();
@@ -55,5 +64,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    bool defer_to_next_frame();
+    void paint_frame();
+
     QWidget* surface_;
+    QElapsedTimer since_frame_;
+    QTimer next_frame_;
 };

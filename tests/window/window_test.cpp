@@ -7,9 +7,11 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 #include <array>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -475,6 +477,68 @@ TEST_F(Window, LampsChangeOnlyAtAStep)
     tick();
     EXPECT_EQ(lit_mask(), 83);
     EXPECT_EQ(lamp_seen(7), Lamp::Unlit);
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+// Counts the paint events each watched widget receives.
+class PaintCounter : public QObject {
+public:
+    void watch(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+        counts[widget] = 0;
+    }
+    int operator[](QWidget* widget) const { return counts.at(widget); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++counts[static_cast<QWidget*>(watched)];
+        return false;
+    }
+
+private:
+    std::map<QWidget*, int> counts;
+};
+
+TEST_F(Window, AStepPaintsTheFormSurfaceAtOnceAndTheGroupBoxesWithinAFrame)
+{
+    click("CheckBox1");
+    click("CheckBox1");  // duties computed, timer stopped: the test's ticks are the only steps
+    QWidget* surface = static_cast<QScrollArea*>(window)->widget();
+    QWidget* box = widget("GroupBox2");
+    QWidget* lamp = widget("led0");
+    QWidget* counter = widget("Label1");
+    QTest::qWait(50);  // the first paints are over
+    PaintCounter paints;
+    for (QWidget* watched : {surface, box, lamp, counter}) paints.watch(watched);
+
+    tick();  // lamp 0 lights: mask 211
+    EXPECT_EQ(paints[surface], 1) << "the form's own surface is painted before the step returns";
+    EXPECT_EQ(paints[box] + paints[lamp] + paints[counter], 0) << "windowed children paint later";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints[lamp] > 0 && paints[counter] > 0; }, 1000));
+    EXPECT_EQ(lamp_seen(0), Lamp::Lit);
+}
+
+TEST_F(Window, StepsFasterThanTheScreenArePaintedTogether)
+{
+    QWidget* counter = widget("Label1");
+    QTest::qWait(50);
+    PaintCounter paints;
+    paints.watch(counter);
+    const int steps = 100;
+    for (int i = 0; i < steps; ++i) {
+        QCoreApplication::processEvents();
+        tick();
+    }
+    const int before_last = paints[counter];
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints[counter] > before_last; }, 1000))
+        << "the last step reaches the screen";
+    EXPECT_LT(paints[counter], steps / 2) << "the counter changed at every step";
+    EXPECT_EQ(counter_text(), "Step Counter: 100");
 }
 
 // ---------------------------------------------------------------------------

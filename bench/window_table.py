@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""The window benchmark: runs the built programs and prints one table.
+
+window_table.py BUILD_DIR              step rate, CPU and step cost at 1, 2, 10 and 100 ms
+                                       on Xvfb and offscreen; start-up to the first paint
+                                       and peak RSS against the bare Qt baseline window
+window_table.py BUILD_DIR --soak MIN   MIN minutes at 1 ms on Xvfb, RSS every minute
+
+The rates come from window_bench inside the process; the X server's own CPU share
+is read from /proc beside it. Start-up is timed from outside: from the exec until
+a pixel of the window's surface shows its final colour on the virtual screen.
+"""
+import ctypes
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+INTERVALS = (1, 2, 10, 100)
+SECONDS = 5
+STARTUP_RUNS = 15
+# A pixel of the form's own surface, between the window's edge and its first group box.
+SURFACE_PIXEL = (247 + 8, 261 + 8)
+
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+
+def cpu_seconds(pid):
+    """User and system time of a process, from /proc."""
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def status_kib(pid, field):
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith(field + ":"):
+            return int(line.split()[1])
+    return 0
+
+
+class VirtualScreen:
+    """A private Xvfb with a black root, for as long as the benchmark runs."""
+
+    def __enter__(self):
+        for number in range(140, 200):
+            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
+                break
+        self.display = f":{number}"
+        self.server = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1024x768x24", "-br",
+                                        "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            connection = x11.XOpenDisplay(self.display.encode())
+            if connection:
+                self.connection = connection
+                return self
+            time.sleep(0.05)
+        raise SystemExit("Xvfb did not start")
+
+    def __exit__(self, *_):
+        x11.XCloseDisplay(self.connection)
+        self.server.terminate()
+        self.server.wait()
+
+    def pixel(self, x, y):
+        image = x11.XGetImage(self.connection, x11.XDefaultRootWindow(self.connection), x, y, 1, 1, 0xFFFFFFFF, 2)
+        value = x11.XGetPixel(image, 0, 0) & 0xFFFFFF
+        x11.XDestroyImage(image)
+        return value
+
+
+def environment(**changes):
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.update(changes)
+    return env
+
+
+def step_rates(build, screen):
+    rows = []
+    for platform, env in (("Xvfb", environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb")),
+                          ("offscreen", environment(QT_QPA_PLATFORM="offscreen"))):
+        for interval in INTERVALS:
+            server_start = cpu_seconds(screen.server.pid)
+            wall_start = time.monotonic()
+            out = subprocess.run([f"{build}/bench/window_bench", "rate", str(interval), str(SECONDS)], env=env,
+                                 check=True, capture_output=True, text=True).stdout
+            server_share = (cpu_seconds(screen.server.pid) - server_start) / (time.monotonic() - wall_start)
+            row = json.loads(out.strip().splitlines()[-1])
+            row["platform"] = platform
+            row["server_percent"] = 100 * server_share if platform == "Xvfb" else None
+            rows.append(row)
+    return rows
+
+
+def first_paint(screen, command):
+    """Seconds from the exec to the window's surface showing on the screen, and peak RSS in KiB."""
+    background = screen.pixel(*SURFACE_PIXEL)
+    start = time.monotonic()
+    process = subprocess.Popen(command, env=environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb"),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    seen = []
+    while time.monotonic() - start < 10:
+        seen.append((time.monotonic() - start, screen.pixel(*SURFACE_PIXEL)))
+        if seen[-1][1] != background and time.monotonic() - start > 0.2 and len(seen) > 3 \
+                and seen[-1][1] == seen[-2][1] == seen[-3][1]:
+            break
+        time.sleep(0.001)
+    time.sleep(1.0)
+    final = screen.pixel(*SURFACE_PIXEL)
+    peak = status_kib(process.pid, "VmHWM")
+    process.terminate()
+    process.wait()
+    painted = next((t for t, value in seen if value == final), None)
+    if painted is None or final == background:
+        raise SystemExit(f"{command[0]}: the window never showed")
+    return painted, peak
+
+
+def start_up(build, screen):
+    program = f"{build}/app/varnolt"
+    baseline = f"{build}/bench/baseline_window"
+    times = {program: [], baseline: []}
+    peaks = {program: [], baseline: []}
+    for _ in range(STARTUP_RUNS):
+        for command in (program, baseline):
+            painted, peak = first_paint(screen, [command])
+            times[command].append(painted)
+            peaks[command].append(peak)
+    return [(label, statistics.median(times[path]) * 1000, statistics.median(times[baseline]) * 1000,
+             statistics.median(peaks[path]), statistics.median(peaks[baseline]))
+            for label, path in (("simulator", program),)]
+
+
+def print_rates(rows):
+    print(f"Step rate: window_bench rate INTERVAL {SECONDS}, one run of {SECONDS} s a row")
+    print(f"{'platform':<10} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6} {'X server':>8} "
+          f"{'median step':>11} {'p99 step':>9}")
+    for row in rows:
+        asked = 1000 / row["interval_ms"]
+        server = f"{row['server_percent']:.1f} %" if row["server_percent"] is not None else "-"
+        print(f"{row['platform']:<10} {row['interval_ms']:>5} ms {row['steps_per_s']:>9.1f} "
+              f"{100 * row['steps_per_s'] / asked:>6.1f} % {row['cpu_percent']:>4.1f} % {server:>8} "
+              f"{row['median_us']:>8.1f} us {row['p99_us']:>6.1f} us")
+
+
+def print_start_up(rows):
+    print()
+    print(f"Start-up to first paint and peak RSS on Xvfb (medians of {STARTUP_RUNS} runs each)")
+    print(f"{'':<10} {'start-up':>9} {'baseline':>9} {'ratio':>6} {'peak RSS':>10} {'baseline':>10} {'ratio':>6}")
+    for label, time_ms, base_ms, peak, base_peak in rows:
+        print(f"{label:<10} {time_ms:>6.1f} ms {base_ms:>6.1f} ms {time_ms / base_ms:>6.2f} "
+              f"{peak:>6} KiB {base_peak:>6} KiB {peak / base_peak:>6.2f}")
+
+
+def soak(build, screen, minutes):
+    print(f"Soak: {minutes} minutes at 1 ms on Xvfb")
+    subprocess.run([f"{build}/bench/window_bench", "soak", str(minutes)], check=True,
+                   env=environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb"))
+
+
+def main():
+    if len(sys.argv) not in (2, 4) or (len(sys.argv) == 4 and sys.argv[2] != "--soak"):
+        raise SystemExit(__doc__)
+    build = sys.argv[1]
+    with VirtualScreen() as screen:
+        if len(sys.argv) == 4:
+            soak(build, screen, int(sys.argv[3]))
+            return
+        print_rates(step_rates(build, screen))
+        print_start_up(start_up(build, screen))
+
+
+if __name__ == "__main__":
+    main()

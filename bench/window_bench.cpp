@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QStyleFactory>
 #include <QTimer>
 #include <algorithm>
@@ -89,10 +90,13 @@ void start_window(int interval)
     Form1->CheckBox1->SetChecked(true);
 }
 
+// Runs the event loop for a while. A loop of its own, since quitting the
+// application's loop would close its windows.
 void run_for(double seconds)
 {
-    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, qApp, &QCoreApplication::quit);
-    QApplication::exec();
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 int measure_rate(int interval, double seconds)

@@ -2,8 +2,9 @@
 """The window benchmark: runs the built programs and prints one table.
 
 window_table.py BUILD_DIR              step rate, CPU and step cost at 1, 2, 10 and 100 ms
-                                       on Xvfb and offscreen; start-up to the first paint
-                                       and peak RSS against the bare Qt baseline window
+                                       on Xvfb and offscreen; the real program's CPU at 1 ms
+                                       seen from outside; start-up to the first paint and
+                                       peak RSS against the bare Qt baseline window
 window_table.py BUILD_DIR --soak MIN   MIN minutes at 1 ms on Xvfb, RSS every minute
 
 The rates come from window_bench inside the process; the X server's own CPU share
@@ -144,6 +145,34 @@ def start_up(build, screen):
             for label, path in (("simulator", program),)]
 
 
+def outside_at_1_ms(build, screen, seconds=10):
+    """The real program, set to 1 ms and started with keys as an operator does, and
+    its CPU share and the X server's read from /proc."""
+    env = environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb")
+    process = subprocess.Popen([f"{build}/app/varnolt"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Simulator - Varnolt - vt 2002$"],
+                                env=env, check=True, capture_output=True, text=True, timeout=20).stdout.split()[0]
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "windowfocus", window], env=env, check=True)
+        time.sleep(0.2)
+        # Focus starts on temp0; nine Tabs reach the speed slider, Home sets 1 ms,
+        # and the box before it starts the timer.
+        subprocess.run(["xdotool", "key", "--delay", "15"] + ["Tab"] * 9 + ["Home", "shift+Tab", "space"], env=env,
+                       check=True)
+        time.sleep(1.0)
+        program_start, server_start = cpu_seconds(process.pid), cpu_seconds(screen.server.pid)
+        wall_start = time.monotonic()
+        time.sleep(seconds)
+        wall = time.monotonic() - wall_start
+        return (100 * (cpu_seconds(process.pid) - program_start) / wall,
+                100 * (cpu_seconds(screen.server.pid) - server_start) / wall)
+    finally:
+        process.terminate()
+        process.wait()
+
+
 def print_rates(rows):
     print(f"Step rate: window_bench rate INTERVAL {SECONDS}, one run of {SECONDS} s a row")
     print(f"{'platform':<10} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6} {'X server':>8} "
@@ -154,6 +183,12 @@ def print_rates(rows):
         print(f"{row['platform']:<10} {row['interval_ms']:>5} ms {row['steps_per_s']:>9.1f} "
               f"{100 * row['steps_per_s'] / asked:>6.1f} % {row['cpu_percent']:>4.1f} % {server:>8} "
               f"{row['median_us']:>8.1f} us {row['p99_us']:>6.1f} us")
+
+
+def print_outside(shares):
+    print()
+    print("The program from outside at 1 ms on Xvfb (speed slider Home, box ticked, by xdotool; /proc over 10 s)")
+    print(f"program CPU {shares[0]:.1f} %, X server CPU {shares[1]:.1f} %")
 
 
 def print_start_up(rows):
@@ -180,6 +215,7 @@ def main():
             soak(build, screen, int(sys.argv[3]))
             return
         print_rates(step_rates(build, screen))
+        print_outside(outside_at_1_ms(build, screen))
         print_start_up(start_up(build, screen))
 
 

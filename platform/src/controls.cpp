@@ -152,32 +152,19 @@ TWinControl::TWinControl(TComponent* owner, std::unique_ptr<ControlHandle> handl
     Handle().widget->setProperty(WINDOWED_PROPERTY, true);
 }
 
-namespace {
-// What of a container's area its shown windowed children leave uncovered.
-QRegion own_surface(const QWidget* container)
-{
-    QRegion surface(container->rect());
-    for (const QObject* child : container->children()) {
-        const auto* widget = qobject_cast<const QWidget*>(child);
-        if (widget && !widget->isHidden() && widget->property(WINDOWED_PROPERTY).toBool())
-            surface -= widget->geometry();
-    }
-    return surface;
-}
-}  // namespace
-
 void TWinControl::Invalidate()
 {
-    ControlHandle& handle = Handle();
-    handle.surface_due = own_surface(handle.container);
-    // Without an Update the ordinary painting shows it.
-    handle.container->update(handle.surface_due);
+    QWidget* container = Handle().container;
+    if (auto* window = dynamic_cast<FormWindow*>(container->window()))
+        window->invalidate_surface(container);
+    else
+        container->update();
 }
 
 void TWinControl::Update()
 {
-    ControlHandle& handle = Handle();
-    paint_now(handle.container, std::exchange(handle.surface_due, QRegion()));
+    QWidget* container = Handle().container;
+    if (auto* window = dynamic_cast<FormWindow*>(container->window())) window->paint_surface_now(container);
 }
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new QGroupBox))

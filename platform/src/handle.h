@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QRegion>
 #include <QWidget>
 
 struct ControlHandle {
@@ -14,9 +13,6 @@ struct ControlHandle {
 
     QPointer<QWidget> widget;
     QPointer<QWidget> container;
-    // The part of the control's own surface that Invalidate marked and Update has
-    // not painted yet, in the container's coordinates.
-    QRegion surface_due;
 };
 
 // Set on the widgets of windowed controls: those that paint their own surface,

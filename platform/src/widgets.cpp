@@ -1,5 +1,7 @@
 #include "widgets.h"
 
+#include "handle.h"
+
 #include <QBackingStore>
 #include <QKeyEvent>
 #include <QPainter>
@@ -7,6 +9,8 @@
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <QWindow>
+#include <algorithm>
+#include <utility>
 
 void TrackBarWidget::paintEvent(QPaintEvent*)
 {
@@ -36,26 +40,6 @@ void ButtonWidget::keyPressEvent(QKeyEvent* event)
     QPushButton::keyPressEvent(event);
 }
 
-void paint_now(QWidget* widget, const QRegion& region)
-{
-    QWidget* window = widget->window();
-    QBackingStore* store = window->backingStore();
-    QWindow* native = window->windowHandle();
-    if (region.isEmpty() || !widget->isVisible() || !store || !native || !native->isExposed()) return;
-    const QPoint offset = widget->mapTo(window, QPoint());
-    const QRegion target = region.translated(offset) & QRect(QPoint(), store->size());
-    if (target.isEmpty()) return;
-    store->beginPaint(target);
-    {
-        QPainter painter(store->paintDevice());
-        painter.setClipRegion(target);
-        widget->render(&painter, offset, target.translated(-offset),
-                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    }
-    store->endPaint();
-    store->flush(target, native);
-}
-
 FormWindow::FormWindow() : surface_(new QWidget)
 {
     setFrameShape(QFrame::NoFrame);
@@ -67,27 +51,99 @@ FormWindow::FormWindow() : surface_(new QWidget)
     QObject::connect(&next_frame_, &QTimer::timeout, this, [this] { paint_frame(); });
 }
 
-// Qt asks a window to paint what is marked by an update request to it. One that
-// comes within a frame of the last paint waits for the next frame; by then more
-// may be marked, and all of it is painted at once.
-bool FormWindow::defer_to_next_frame()
+bool FormWindow::frame_due() const
+{
+    return !since_frame_.isValid() || since_frame_.elapsed() >= frame_length();
+}
+
+namespace {
+// What of a widget's area its shown windowed children leave uncovered.
+QRegion own_surface(const QWidget* widget)
+{
+    QRegion surface(widget->rect());
+    for (const QObject* child : widget->children()) {
+        const auto* control = qobject_cast<const QWidget*>(child);
+        if (control && !control->isHidden() && control->property(WINDOWED_PROPERTY).toBool())
+            surface -= control->geometry();
+    }
+    return surface;
+}
+}  // namespace
+
+void FormWindow::invalidate_surface(QWidget* widget)
+{
+    for (DueSurface& due : due_surfaces_) {
+        if (due.widget == widget) {
+            due.region = own_surface(widget);
+            return;
+        }
+    }
+    due_surfaces_.push_back({widget, own_surface(widget)});
+    request_frame();
+}
+
+void FormWindow::paint_surface_now(QWidget* widget)
+{
+    for (auto due = due_surfaces_.begin(); due != due_surfaces_.end(); ++due) {
+        if (due->widget == widget) {
+            const QRegion region = std::move(due->region);
+            due_surfaces_.erase(due);
+            paint_surface(widget, region);
+            return;
+        }
+    }
+}
+
+void FormWindow::paint_surface(QWidget* widget, const QRegion& region)
+{
+    QBackingStore* store = backingStore();
+    if (region.isEmpty() || !widget->isVisible() || !store || !windowHandle() || !windowHandle()->isExposed())
+        return;  // the window's first paint shows it
+    const QPoint offset = widget->mapTo(this, QPoint());
+    const QRegion target = region.translated(offset) & QRect(QPoint(), store->size());
+    if (target.isEmpty()) return;
+    store->beginPaint(target);
+    {
+        QPainter painter(store->paintDevice());
+        const QBrush background = widget->palette().brush(widget->backgroundRole());
+        for (const QRect& rect : target) painter.fillRect(rect, background);
+        for (QObject* child : widget->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (!control || control->isHidden() || control->property(WINDOWED_PROPERTY).toBool()) continue;
+            const QRegion part = region.intersected(control->geometry()).translated(-control->pos());
+            if (!part.isEmpty()) control->render(&painter, offset + control->pos(), part, QWidget::DrawChildren);
+        }
+    }
+    store->endPaint();
+    unpresented_ += target;
+    request_frame();
+}
+
+void FormWindow::request_frame()
+{
+    if (next_frame_.isActive()) return;
+    const qint64 waited = since_frame_.isValid() ? since_frame_.elapsed() : frame_length();
+    next_frame_.start(static_cast<int>(std::max<qint64>(0, frame_length() - waited)));
+}
+
+qint64 FormWindow::frame_length() const
 {
     const QScreen* display = screen();
     const qreal refresh = display && display->refreshRate() >= 20 ? display->refreshRate() : 60;
-    const auto frame = static_cast<qint64>(1000 / refresh);
-    if (!since_frame_.isValid() || since_frame_.elapsed() >= frame) {
-        since_frame_.start();
-        return false;
-    }
-    if (!next_frame_.isActive()) next_frame_.start(static_cast<int>(frame - since_frame_.elapsed()));
-    return true;
+    return static_cast<qint64>(1000 / refresh);
 }
 
 void FormWindow::paint_frame()
 {
+    next_frame_.stop();
     since_frame_.start();
+    for (const DueSurface& due : std::exchange(due_surfaces_, {}))
+        if (due.widget) paint_surface(due.widget, due.region);
     QEvent request(QEvent::UpdateRequest);
     QScrollArea::event(&request);
+    const QRegion painted = std::exchange(unpresented_, QRegion());
+    if (!painted.isEmpty() && backingStore() && windowHandle() && windowHandle()->isExposed())
+        backingStore()->flush(painted, windowHandle());
 }
 
 void FormWindow::apply_outer_size()
@@ -104,7 +160,16 @@ void FormWindow::update_scroll_extent()
 
 bool FormWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::UpdateRequest && defer_to_next_frame()) return true;
+    // Qt asks a window to paint what is marked by an update request to it. One
+    // that comes within a frame of the last paint waits for the next frame; by
+    // then more may be marked, and all of it is painted at once.
+    if (event->type() == QEvent::UpdateRequest) {
+        if (frame_due())
+            paint_frame();
+        else
+            request_frame();
+        return true;
+    }
     const bool handled = QScrollArea::event(event);
     if (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize) {
         // Once a window manager has framed the window, its real frame replaces the

@@ -4,10 +4,12 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
+#include <vector>
 
 // A slider that can leave out its thumb while still drawing track and ticks.
 class TrackBarWidget : public QSlider {
@@ -38,11 +40,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Paints region of widget, in its own coordinates, into its window's backing
-// store and puts it on the screen at once, leaving the window's other pending
-// painting where it is. A window not on the screen yet is left to its first paint.
-void paint_now(QWidget* widget, const QRegion& region);
-
 // A form's top-level window: a scroll area around the form's surface, which
 // holds the controls. Its ordinary painting is done at most once per refresh of
 // the screen: what changes more often than that is painted together, within a
@@ -60,14 +57,34 @@ public:
     void apply_outer_size();
     void update_scroll_extent();
 
+    // Marks the own surface of a widget in this window for painting: the part of
+    // its area that its shown windowed children leave uncovered, with the
+    // non-windowed controls on it. It is painted by paint_surface_now, or else
+    // with the next frame.
+    void invalidate_surface(QWidget* widget);
+    // Paints what is marked of widget's surface into the backing store at once,
+    // leaving the windowed children and all other pending painting as they are.
+    // The screen shows it with the next frame, as a compositor presents a window.
+    void paint_surface_now(QWidget* widget);
+
 protected:
     bool event(QEvent* event) override;
 
 private:
-    bool defer_to_next_frame();
+    struct DueSurface {
+        QPointer<QWidget> widget;
+        QRegion region;
+    };
+
+    bool frame_due() const;
+    void request_frame();
     void paint_frame();
+    qint64 frame_length() const;
+    void paint_surface(QWidget* widget, const QRegion& region);
 
     QWidget* surface_;
+    std::vector<DueSurface> due_surfaces_;
+    QRegion unpresented_;
     QElapsedTimer since_frame_;
     QTimer next_frame_;
 };

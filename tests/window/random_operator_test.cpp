@@ -34,7 +34,10 @@ template <class Range, class Value = long (*)(long)>
 std::string listed(const Range& values, Value value = [](long v) { return v; })
 {
     std::string text;
-    for (const auto& item : values) text += (text.empty() ? "" : " ") + std::to_string(value(item));
+    for (const auto& item : values) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(value(item));
+    }
     return text;
 }
 

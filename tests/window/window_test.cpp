@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -507,19 +509,27 @@ TEST_F(Window, AStepPaintsTheFormSurfaceAtOnceAndTheGroupBoxesWithinAFrame)
 {
     click("CheckBox1");
     click("CheckBox1");  // duties computed, timer stopped: the test's ticks are the only steps
-    QWidget* surface = static_cast<QScrollArea*>(window)->widget();
-    QWidget* box = widget("GroupBox2");
-    QWidget* lamp = widget("led0");
-    QWidget* counter = widget("Label1");
-    QTest::qWait(50);  // the first paints are over
+    QTest::qWait(50);    // the first paints are over
+    QBackingStore* store = window->backingStore();
+    auto* pixels = dynamic_cast<QImage*>(store->paintDevice());
+    ASSERT_NE(pixels, nullptr);
+    // Damage the whole window's pixels behind the painting's back.
+    store->beginPaint(QRegion(pixels->rect()));
+    QPainter(pixels).fillRect(pixels->rect(), Qt::red);
+    store->endPaint();
     PaintCounter paints;
-    for (QWidget* watched : {surface, box, lamp, counter}) paints.watch(watched);
+    for (const char* name : {"GroupBox2", "led0", "Label1"}) paints.watch(widget(name));
+    const QColor form_colour = static_cast<QScrollArea*>(window)->widget()->palette().color(QPalette::Window);
+    const QPoint lamp_centre = widget("led0")->mapTo(window, QPoint(8, 8));
 
     tick();  // lamp 0 lights: mask 211
-    EXPECT_EQ(paints[surface], 1) << "the form's own surface is painted before the step returns";
-    EXPECT_EQ(paints[box] + paints[lamp] + paints[counter], 0) << "windowed children paint later";
+    EXPECT_EQ(QColor(pixels->pixel(8, 8)), form_colour) << "the form's own surface is painted before the step returns";
+    EXPECT_EQ(QColor(pixels->pixel(610, 160)), form_colour) << "also right of the lamps";
+    EXPECT_EQ(QColor(pixels->pixel(lamp_centre)), QColor(Qt::red)) << "windowed children paint later";
+    EXPECT_EQ(paints[widget("GroupBox2")] + paints[widget("led0")] + paints[widget("Label1")], 0);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints[lamp] > 0 && paints[counter] > 0; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints[widget("led0")] > 0 && paints[widget("Label1")] > 0; }, 1000));
+    EXPECT_NE(QColor(pixels->pixel(lamp_centre)), QColor(Qt::red)) << "the lit lamp reached the window's pixels";
     EXPECT_EQ(lamp_seen(0), Lamp::Lit);
 }
 

@@ -5,6 +5,8 @@
 //                                        99th percentile in microseconds
 //   window_bench soak MINUTES            runs at 1 ms; prints the step count and
 //                                        the resident set every minute
+//   window_bench parts                   the median cost of a step's parts, each
+//                                        timed alone between 1 ms of idle loop
 //
 // The window is created and shown as the program does it, the interval is set
 // through the speed slider and the timer started through the check box. Each
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "regulation/regulation.h"
 #include "window/Unit1.h"
 
 namespace {
@@ -140,9 +143,36 @@ int soak(int minutes)
     return 0;
 }
 
+// What the parts of a step cost: the form's repaint (Invalidate and Update, the
+// surface painted into the window's pixels), and a new text in the counter readout.
+int measure_parts()
+{
+    start_window(1);
+    Form1->CheckBox1->SetChecked(false);
+    run_for(0.5);
+    std::vector<float> repaint_us, caption_us;
+    for (int i = 0; i < 3000; ++i) {
+        run_for(0.001);
+        auto start = Clock::now();
+        Form1->Invalidate();
+        Form1->Update();
+        repaint_us.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
+        start = Clock::now();
+        Form1->Label1->SetCaption("Step Counter: " + AnsiString(i % PWM_PERIOD));
+        caption_us.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
+    }
+    const auto median = [](std::vector<float>& values) {
+        std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+        return static_cast<double>(values[values.size() / 2]);
+    };
+    std::printf("{\"repaint_median_us\": %.1f, \"counter_text_median_us\": %.1f}\n", median(repaint_us),
+                median(caption_us));
+    return 0;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: window_bench rate INTERVAL SECONDS | window_bench soak MINUTES\n");
+    std::fprintf(stderr, "usage: window_bench rate INTERVAL SECONDS | soak MINUTES | parts\n");
     return 2;
 }
 
@@ -161,6 +191,8 @@ int main(int argc, char** argv)
         result = measure_rate(number, std::atof(args[2].c_str()));
     else if (args.size() == 2 && args[0] == "soak" && number >= 1)
         result = soak(number);
+    else if (args.size() == 1 && args[0] == "parts")
+        result = measure_parts();
     else
         result = usage();
     Application = nullptr;

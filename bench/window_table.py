@@ -17,6 +17,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 INTERVALS = (1, 2, 10, 100)
@@ -82,9 +83,13 @@ class VirtualScreen:
         return value
 
 
+RUNTIME_DIR = tempfile.mkdtemp(prefix="varnolt-bench-")
+
+
 def environment(**changes):
     env = dict(os.environ)
     env.pop("DISPLAY", None)
+    env["XDG_RUNTIME_DIR"] = RUNTIME_DIR
     env.update(changes)
     return env
 
@@ -185,6 +190,16 @@ def print_rates(rows):
               f"{row['median_us']:>8.1f} us {row['p99_us']:>6.1f} us")
 
 
+def print_parts(build, screen):
+    print()
+    print("A step's parts on Xvfb (window_bench parts: medians of 3000, each timed alone after 1 ms idle)")
+    out = subprocess.run([f"{build}/bench/window_bench", "parts"], check=True, capture_output=True, text=True,
+                         env=environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb")).stdout
+    parts = json.loads(out.strip().splitlines()[-1])
+    print(f"form repaint (Invalidate + Update) {parts['repaint_median_us']:.1f} us, "
+          f"new counter text {parts['counter_text_median_us']:.1f} us")
+
+
 def print_outside(shares):
     print()
     print("The program from outside at 1 ms on Xvfb (speed slider Home, box ticked, by xdotool; /proc over 10 s)")
@@ -215,6 +230,7 @@ def main():
             soak(build, screen, int(sys.argv[3]))
             return
         print_rates(step_rates(build, screen))
+        print_parts(build, screen)
         print_outside(outside_at_1_ms(build, screen))
         print_start_up(start_up(build, screen))
 

@@ -4,8 +4,10 @@
 x11.py close WINDOW          asks the window to close, as a window manager's close button does
 x11.py lamps X Y RESOURCES    prints what each fan's lamp place shows, for a window
                              whose client area stands at X, Y: lit, unlit or empty
+x11.py digest X Y W H        prints a digest of the screen's pixels in that rectangle
 """
 import ctypes
+import hashlib
 import struct
 import sys
 
@@ -51,6 +53,11 @@ def main():
         x.XFlush(display)
     elif sys.argv[1] == "lamps":
         print(" ".join(lamps(display, int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])))
+    elif sys.argv[1] == "digest":
+        left, top, width, height = (int(value) for value in sys.argv[2:6])
+        image = x.XGetImage(display, x.XDefaultRootWindow(display), left, top, width, height, 0xFFFFFFFF, 2)
+        pixels = bytes(x.XGetPixel(image, col, row) & 0xFF for row in range(height) for col in range(width))
+        print(hashlib.sha1(pixels).hexdigest())
 
 
 def bitmap(path):

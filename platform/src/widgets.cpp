@@ -89,6 +89,7 @@ void FormWindow::paint_surface_now(QWidget* widget)
             const QRegion region = std::move(due->region);
             due_surfaces_.erase(due);
             paint_surface(widget, region);
+            request_frame();
             return;
         }
     }
@@ -116,7 +117,6 @@ void FormWindow::paint_surface(QWidget* widget, const QRegion& region)
     }
     store->endPaint();
     unpresented_ += target;
-    request_frame();
 }
 
 void FormWindow::request_frame()

@@ -360,9 +360,9 @@ void TImage::SetTransparent(bool transparent)
 
 // ---------------------------------------------------------------------------
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(new QLabel))
+TLabel::TLabel(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(new LabelWidget))
 {
-    auto* label = widget_of<QLabel>(this);
+    auto* label = widget_of<LabelWidget>(this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -376,9 +376,8 @@ void TLabel::SetAutoSize(bool auto_size)
 void TLabel::CaptionChanged()
 {
     if (!auto_size_) return;
-    auto* label = widget_of<QLabel>(this);
-    const QFontMetrics metrics = label->fontMetrics();
-    label->resize(metrics.horizontalAdvance(label->text()), metrics.height());
+    auto* label = widget_of<LabelWidget>(this);
+    label->resize(label->text_width(label->text()), label->fontMetrics().height());
 }
 
 // ---------------------------------------------------------------------------

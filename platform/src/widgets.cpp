@@ -40,6 +40,24 @@ void ButtonWidget::keyPressEvent(QKeyEvent* event)
     QPushButton::keyPressEvent(event);
 }
 
+int LabelWidget::text_width(const QString& text)
+{
+    const auto known = widths_.constFind(text);
+    if (known != widths_.constEnd()) return *known;
+    // Texts the operator's actions cannot bring back are few; a bound keeps any
+    // run of distinct texts from growing the table.
+    if (widths_.size() >= 1024) widths_.clear();
+    const int width = fontMetrics().horizontalAdvance(text);
+    widths_.insert(text, width);
+    return width;
+}
+
+void LabelWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) widths_.clear();
+    QLabel::changeEvent(event);
+}
+
 FormWindow::FormWindow() : surface_(new QWidget)
 {
     setFrameShape(QFrame::NoFrame);

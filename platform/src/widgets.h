@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -29,6 +31,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A line of text that remembers how wide the texts it has shown are: measuring a
+// text means shaping it, which costs more than showing it, and a readout comes
+// back to the same few hundred texts again and again.
+class LabelWidget : public QLabel {
+public:
+    explicit LabelWidget(QWidget* parent = nullptr) : QLabel(parent) {}
+    int text_width(const QString& text);
+
+protected:
+    void changeEvent(QEvent* event) override;  // a new font forgets the widths
+
+private:
+    QHash<QString, int> widths_;
 };
 
 // A push button that Enter presses too, as space does.

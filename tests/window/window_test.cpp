@@ -262,6 +262,18 @@ TEST_F(Window, WindowHasItsCaptionFontAndSize)
     EXPECT_EQ(window->frameGeometry().size(), QSize(631, 347)) << "the whole window, frame included";
 }
 
+TEST_F(Window, ReadoutsTakeTheWidthOfTheirTextInTheCurrentFont)
+{
+    const auto width_of = [&](const char* text) { return widget("Label1")->fontMetrics().horizontalAdvance(text); };
+    Form1->Label1->SetCaption("Step Counter: 7");
+    EXPECT_EQ(Form1->Label1->Width(), width_of("Step Counter: 7"));
+    Form1->SetFont("Times New Roman", -26, true);
+    Form1->Label1->SetCaption("Step Counter: 8");
+    Form1->Label1->SetCaption("Step Counter: 7");  // a text measured before in the old font
+    EXPECT_EQ(Form1->Label1->Width(), width_of("Step Counter: 7"));
+    EXPECT_GT(Form1->Label1->Width(), 150) << "measured in the new font";
+}
+
 TEST_F(Window, FocusRunsThroughTheControlsInTabOrder)
 {
     window->activateWindow();

@@ -64,7 +64,7 @@ public:
     void Update();
 
 protected:
-    TWinControl(TComponent* owner, std::unique_ptr<ControlHandle> handle);
+    using TControl::TControl;
 
 private:
     int tab_order_ = -1;

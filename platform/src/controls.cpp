@@ -146,12 +146,6 @@ void TControl::SetName(const AnsiString& name)
 
 // ---------------------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* owner, std::unique_ptr<ControlHandle> handle)
-    : TControl(owner, std::move(handle))
-{
-    Handle().widget->setProperty(WINDOWED_PROPERTY, true);
-}
-
 void TWinControl::Invalidate()
 {
     QWidget* container = Handle().container;

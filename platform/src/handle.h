@@ -14,7 +14,3 @@ struct ControlHandle {
     QPointer<QWidget> widget;
     QPointer<QWidget> container;
 };
-
-// Set on the widgets of windowed controls: those that paint their own surface,
-// which their parent's surface leaves out.
-inline constexpr char WINDOWED_PROPERTY[] = "varnolt_windowed";

@@ -1,7 +1,5 @@
 #include "widgets.h"
 
-#include "handle.h"
-
 #include <QBackingStore>
 #include <QKeyEvent>
 #include <QPainter>
@@ -81,7 +79,7 @@ QRegion own_surface(const QWidget* widget)
     QRegion surface(widget->rect());
     for (const QObject* child : widget->children()) {
         const auto* control = qobject_cast<const QWidget*>(child);
-        if (control && !control->isHidden() && control->property(WINDOWED_PROPERTY).toBool())
+        if (control && !control->isHidden() && is_windowed(control))
             surface -= control->geometry();
     }
     return surface;
@@ -128,7 +126,7 @@ void FormWindow::paint_surface(QWidget* widget, const QRegion& region)
         for (const QRect& rect : target) painter.fillRect(rect, background);
         for (QObject* child : widget->children()) {
             auto* control = qobject_cast<QWidget*>(child);
-            if (!control || control->isHidden() || control->property(WINDOWED_PROPERTY).toBool()) continue;
+            if (!control || control->isHidden() || is_windowed(control)) continue;
             const QRegion part = region.intersected(control->geometry()).translated(-control->pos());
             if (!part.isEmpty()) control->render(&painter, offset + control->pos(), part, QWidget::DrawChildren);
         }

@@ -23,8 +23,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// Marks the widgets of the non-windowed controls (images, labels): they are
+// drawn as part of their parent's own surface rather than being a surface of
+// their own that the parent's painting leaves out.
+class SurfaceControl {};
+
+inline bool is_windowed(const QWidget* widget)
+{
+    return dynamic_cast<const SurfaceControl*>(widget) == nullptr;
+}
+
 // Shows an image unscaled at its top-left corner, clipped to the widget.
-class ImageWidget : public QWidget {
+class ImageWidget : public QWidget, public SurfaceControl {
 public:
     explicit ImageWidget(QWidget* parent = nullptr) : QWidget(parent) {}
     QImage image;
@@ -36,7 +46,7 @@ protected:
 // A line of text that remembers how wide the texts it has shown are: measuring a
 // text means shaping it, which costs more than showing it, and a readout comes
 // back to the same few hundred texts again and again.
-class LabelWidget : public QLabel {
+class LabelWidget : public QLabel, public SurfaceControl {
 public:
     explicit LabelWidget(QWidget* parent = nullptr) : QLabel(parent) {}
     int text_width(const QString& text);

@@ -22,6 +22,7 @@ import time
 
 INTERVALS = (1, 2, 10, 100)
 SECONDS = 5
+RATE_RUNS = 3
 STARTUP_RUNS = 15
 # A pixel of the form's own surface, between the window's edge and its first group box.
 SURFACE_PIXEL = (247 + 8, 261 + 8)
@@ -95,18 +96,25 @@ def environment(**changes):
 
 
 def step_rates(build, screen):
+    """One row per platform and interval, each figure the median of RATE_RUNS runs."""
     rows = []
     for platform, env in (("Xvfb", environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb")),
                           ("offscreen", environment(QT_QPA_PLATFORM="offscreen"))):
         for interval in INTERVALS:
-            server_start = cpu_seconds(screen.server.pid)
-            wall_start = time.monotonic()
-            out = subprocess.run([f"{build}/bench/window_bench", "rate", str(interval), str(SECONDS)], env=env,
-                                 check=True, capture_output=True, text=True).stdout
-            server_share = (cpu_seconds(screen.server.pid) - server_start) / (time.monotonic() - wall_start)
-            row = json.loads(out.strip().splitlines()[-1])
+            runs = []
+            for _ in range(RATE_RUNS):
+                server_start = cpu_seconds(screen.server.pid)
+                wall_start = time.monotonic()
+                out = subprocess.run([f"{build}/bench/window_bench", "rate", str(interval), str(SECONDS)],
+                                     env=env, check=True, capture_output=True, text=True).stdout
+                server_share = (cpu_seconds(screen.server.pid) - server_start) / (time.monotonic() - wall_start)
+                run = json.loads(out.strip().splitlines()[-1])
+                run["server_percent"] = 100 * server_share
+                runs.append(run)
+            row = {key: statistics.median(run[key] for run in runs) for key in runs[0]}
             row["platform"] = platform
-            row["server_percent"] = 100 * server_share if platform == "Xvfb" else None
+            if platform != "Xvfb":
+                row["server_percent"] = None
             rows.append(row)
     return rows
 
@@ -179,13 +187,13 @@ def outside_at_1_ms(build, screen, seconds=10):
 
 
 def print_rates(rows):
-    print(f"Step rate: window_bench rate INTERVAL {SECONDS}, one run of {SECONDS} s a row")
+    print(f"Step rate: window_bench rate INTERVAL {SECONDS}; each figure the median of {RATE_RUNS} runs of {SECONDS} s")
     print(f"{'platform':<10} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6} {'X server':>8} "
           f"{'median step':>11} {'p99 step':>9}")
     for row in rows:
         asked = 1000 / row["interval_ms"]
         server = f"{row['server_percent']:.1f} %" if row["server_percent"] is not None else "-"
-        print(f"{row['platform']:<10} {row['interval_ms']:>5} ms {row['steps_per_s']:>9.1f} "
+        print(f"{row['platform']:<10} {row['interval_ms']:>5.0f} ms {row['steps_per_s']:>9.1f} "
               f"{100 * row['steps_per_s'] / asked:>6.1f} % {row['cpu_percent']:>4.1f} % {server:>8} "
               f"{row['median_us']:>8.1f} us {row['p99_us']:>6.1f} us")
 
@@ -200,10 +208,12 @@ def print_parts(build, screen):
           f"new counter text {parts['counter_text_median_us']:.1f} us")
 
 
-def print_outside(shares):
+def print_outside(runs):
     print()
     print("The program from outside at 1 ms on Xvfb (speed slider Home, box ticked, by xdotool; /proc over 10 s)")
-    print(f"program CPU {shares[0]:.1f} %, X server CPU {shares[1]:.1f} %")
+    program = ", ".join(f"{run[0]:.1f}" for run in runs)
+    print(f"program CPU {statistics.median(run[0] for run in runs):.1f} % (runs: {program}), "
+          f"X server CPU {statistics.median(run[1] for run in runs):.1f} %")
 
 
 def print_start_up(rows):
@@ -231,7 +241,7 @@ def main():
             return
         print_rates(step_rates(build, screen))
         print_parts(build, screen)
-        print_outside(outside_at_1_ms(build, screen))
+        print_outside([outside_at_1_ms(build, screen) for _ in range(RATE_RUNS)])
         print_start_up(start_up(build, screen))
 
 

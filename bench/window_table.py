@@ -11,7 +11,6 @@ The rates come from window_bench inside the process; the X server's own CPU shar
 is read from /proc beside it. Start-up is timed from outside: from the exec until
 a pixel of the window's surface shows its final colour on the virtual screen.
 """
-import ctypes
 import json
 import os
 import statistics
@@ -27,18 +26,9 @@ STARTUP_RUNS = 15
 # A pixel of the form's own surface, between the window's edge and its first group box.
 SURFACE_PIXEL = (247 + 8, 261 + 8)
 
-x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XGetPixel.restype = ctypes.c_ulong
-x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-x11.XDestroyImage.argtypes = [ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+# The libX11 bindings of the operator test.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from x11 import x as x11  # noqa: E402
 
 
 def cpu_seconds(pid):

@@ -25,6 +25,8 @@ x.XGetPixel.restype = ctypes.c_ulong
 x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
 x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 x.XFlush.argtypes = [ctypes.c_void_p]
+x.XDestroyImage.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
 
 class ClientMessage(ctypes.Structure):
@@ -57,6 +59,7 @@ def main():
         left, top, width, height = (int(value) for value in sys.argv[2:6])
         image = x.XGetImage(display, x.XDefaultRootWindow(display), left, top, width, height, 0xFFFFFFFF, 2)
         pixels = bytes(x.XGetPixel(image, col, row) & 0xFF for row in range(height) for col in range(width))
+        x.XDestroyImage(image)
         print(hashlib.sha1(pixels).hexdigest())
 
 

@@ -59,8 +59,9 @@ public:
     // Marks the control's own surface for painting: the part its windowed
     // children do not cover, with the non-windowed controls on it.
     void Invalidate();
-    // Paints and shows what Invalidate marked before returning, and nothing else:
-    // the windowed children paint what changed in them as they always do.
+    // Paints what Invalidate marked before returning, and nothing else; the screen
+    // shows it with its next frame. The windowed children paint what changed in
+    // them as they always do.
     void Update();
 
 protected:

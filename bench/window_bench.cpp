@@ -60,6 +60,7 @@ double seconds_since(Clock::time_point start)
 // Counts and times the steps of the running window.
 struct StepMeter {
     bool recording = false;
+    bool timing = true;  // off in the soak, which counts steps only
     unsigned long steps = 0;
     std::vector<float> step_us;
 
@@ -70,7 +71,7 @@ struct StepMeter {
             Form1->Timer1Timer(sender);
             if (!recording) return;
             ++steps;
-            step_us.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
+            if (timing) step_us.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
         });
     }
 
@@ -131,12 +132,12 @@ int soak(int minutes)
     start_window(1);
     meter.install();
     meter.recording = true;
+    meter.timing = false;
     const auto start = Clock::now();
     std::printf("minute  steps      RSS KiB  peak KiB\n");
     std::fflush(stdout);
     for (int minute = 0; minute <= minutes; ++minute) {
         if (minute > 0) run_for(60.0 * minute - seconds_since(start));
-        meter.step_us.clear();  // only the count matters here
         std::printf("%6d  %9lu  %7ld  %8ld\n", minute, meter.steps, status_kib("VmRSS"), status_kib("VmHWM"));
         std::fflush(stdout);
     }

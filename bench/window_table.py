@@ -2,7 +2,7 @@
 """The window benchmark: runs the built programs and prints one table.
 
 window_table.py BUILD_DIR              step rate, CPU and step cost at 1, 2, 10 and 100 ms
-                                       on Xvfb and offscreen; the real program's CPU at 1 ms
+                                       on Xvfb and offscreen; a step's parts; the real program's CPU at 1 ms
                                        seen from outside; start-up to the first paint and
                                        peak RSS against the bare Qt baseline window
 window_table.py BUILD_DIR --soak MIN   MIN minutes at 1 ms on Xvfb, RSS every minute

@@ -11,12 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QScrollArea>
+#include <QElapsedTimer>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>

@@ -67,23 +67,24 @@ ticks() { awk '{print $14 + $15}' "/proc/$simulator/stat"; }
 cpu_before=$(ticks)
 started=$(date +%s%N)
 seen_masks=()
+seen_counters=()
 torn=0
-first_counter=$(counter_digest)
 for _ in $(seq 10); do
     sleep 0.1
+    seen_counters+=("$(counter_digest)")
     case "$(lamps)" in
         "lit lit empty empty lit lit lit lit" | "lit lit empty empty lit unlit lit lit" | \
             "lit unlit empty empty unlit unlit unlit lit") seen_masks+=("$(lamps)") ;;
         *) torn=$((torn + 1)) ;;
     esac
 done
-last_counter=$(counter_digest)
 cpu_after=$(ticks)
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 expect "at 1 ms every lamp sample shows a mask of the running period" 0 "$torn"
 expect "at 1 ms the lamps go through more than one mask" yes \
     "$( (($(printf '%s\n' "${seen_masks[@]}" | sort -u | wc -l) > 1)) && echo yes || echo no)"
-expect "at 1 ms the step counter readout keeps changing" yes "$([[ $first_counter != "$last_counter" ]] && echo yes || echo no)"
+expect "at 1 ms the step counter readout keeps changing" yes \
+    "$( (($(printf '%s\n' "${seen_counters[@]}" | sort -u | wc -l) > 1)) && echo yes || echo no)"
 echo "info: CPU share of the program at 1 ms, from /proc: $(((cpu_after - cpu_before) * 100000 / $(getconf CLK_TCK) / elapsed_ms))% of one core over ${elapsed_ms} ms"
 keys space                            # clear the box: the timer stops
 stopped_lamps=$(lamps)

@@ -376,7 +376,7 @@ void TLabel::CaptionChanged()
 
 // ---------------------------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new QCheckBox))
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new CheckBoxWidget))
 {
     auto* box = widget_of<QCheckBox>(this);
     QObject::connect(box, &QCheckBox::toggled, box, [this] { Click(); });

@@ -298,5 +298,7 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& class_nam
     std::vector<QWidget*> chain;
     collect_tab_chain(*this, *this, chain);
     for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
-    static_cast<FormWindow*>(Handle().widget.data())->update_scroll_extent();
+    auto* window = static_cast<FormWindow*>(Handle().widget.data());
+    window->first_focus = chain.empty() ? nullptr : chain.front();
+    window->update_scroll_extent();
 }

@@ -71,6 +71,7 @@ void TForm::Show()
     FormWindow* window = window_of(this);
     window->show();
     window->raise();
+    if (!window->focusWidget() && window->first_focus) window->first_focus->setFocus();
     set_x11_icon_name(window, Application ? Application->Title().str() : std::string());
 }
 

@@ -8,8 +8,14 @@
 
 int main(int argc, char** argv)
 {
+    // The program has no command line: Qt sees only the program's name, so none
+    // of its own options can change the window. The desktop's settings, which
+    // come through the environment, still apply.
+    char unnamed[] = "varnolt";
+    int qt_argc = 1;
+    char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : unnamed, nullptr};
     QApplication::setStyle(QStyleFactory::create("Windows"));
-    QApplication qt(argc, argv);
+    QApplication qt(qt_argc, qt_argv);
     int exit_code = 0;
     {
         TApplication application;

@@ -10,6 +10,41 @@
 #include <algorithm>
 #include <utility>
 
+TrackBarWidget::TrackBarWidget(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+{
+    // Qt's own keys go the other way for Up and Page Up; they are handled below.
+    // What is left to the inversion is the wheel.
+    setInvertedControls(true);
+}
+
+void TrackBarWidget::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            triggerAction(SliderSingleStepSub);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            triggerAction(SliderSingleStepAdd);
+            break;
+        case Qt::Key_PageUp:
+            triggerAction(SliderPageStepSub);
+            break;
+        case Qt::Key_PageDown:
+            triggerAction(SliderPageStepAdd);
+            break;
+        case Qt::Key_Home:
+            triggerAction(SliderToMinimum);
+            break;
+        case Qt::Key_End:
+            triggerAction(SliderToMaximum);
+            break;
+        default:
+            QSlider::keyPressEvent(event);
+    }
+}
+
 void TrackBarWidget::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -58,6 +93,11 @@ void LabelWidget::changeEvent(QEvent* event)
 
 FormWindow::FormWindow() : surface_(new QWidget)
 {
+    // Only the controls are focus stops: a press on the form, or on anything in
+    // it that takes no focus, leaves the focus where it is.
+    setFocusPolicy(Qt::NoFocus);
+    // The layout is designed left to right, whatever the desktop's language.
+    setLayoutDirection(Qt::LeftToRight);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setWidget(surface_);

@@ -2,6 +2,7 @@
 // Private to the layer.
 #pragma once
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
@@ -13,13 +14,17 @@
 #include <QTimer>
 #include <vector>
 
-// A slider that can leave out its thumb while still drawing track and ticks.
+// A slider with the platform's trackbar keys: Left and Up move a line toward
+// Min, Right and Down toward Max, Page Up and Page Down a page, Home and End to
+// the ends; a wheel notch away from the operator moves as Up does. It can leave
+// out its thumb while still drawing track and ticks.
 class TrackBarWidget : public QSlider {
 public:
-    explicit TrackBarWidget(QWidget* parent = nullptr) : QSlider(Qt::Horizontal, parent) {}
+    explicit TrackBarWidget(QWidget* parent = nullptr);
     bool thumb_visible = true;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -58,6 +63,16 @@ private:
     QHash<QString, int> widths_;
 };
 
+// A check box that a press anywhere within its bounds toggles, not only one on
+// its box or its text.
+class CheckBoxWidget : public QCheckBox {
+public:
+    explicit CheckBoxWidget(QWidget* parent = nullptr) : QCheckBox(parent) {}
+
+protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+};
+
 // A push button that Enter presses too, as space does.
 class ButtonWidget : public QPushButton {
 public:
@@ -80,6 +95,10 @@ public:
     // the window has been shown in a frame.
     QMargins frame_extents{4, 23, 4, 4};
     QSize outer_size{0, 0};
+
+    // The control that has the focus when the window first opens: the first of
+    // its focus order.
+    QPointer<QWidget> first_focus;
 
     void apply_outer_size();
     void update_scroll_extent();

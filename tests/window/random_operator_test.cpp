@@ -54,7 +54,8 @@ constexpr long double FIRMWARE_SCALE = static_cast<long double>(2.55);
 static_assert(sizeof(long double) > sizeof(double), "the model needs x87 extended precision");
 
 // A slider as the operator knows it: keys move by one line or one page or to an
-// end, a wheel notch moves by three lines but never more than a page, and every
+// end (Left, Up and Page Up toward Min), a wheel notch moves by three lines but
+// never more than a page (a notch away from the operator toward Min), and every
 // action of the operator notifies, whether the position moved or not.
 struct SliderModel {
     int min, max, position;
@@ -210,8 +211,8 @@ protected:
                 note(name + " key " + NAMES[k]);
                 QTest::keyClick(slider, KEYS[k]);
                 const int p = slider_model.position;
-                const int targets[] = {p - slider_model.line, p + slider_model.line, p + slider_model.line,
-                                       p - slider_model.line, p + slider_model.page, p - slider_model.page,
+                const int targets[] = {p - slider_model.line, p + slider_model.line, p - slider_model.line,
+                                       p + slider_model.line, p - slider_model.page, p + slider_model.page,
                                        slider_model.min, slider_model.max};
                 slider_model.move_to(targets[k]);
                 return true;
@@ -223,7 +224,7 @@ protected:
                 QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                                   Qt::NoModifier, Qt::NoScrollPhase, false);
                 QApplication::sendEvent(slider, &wheel);
-                slider_model.move_to(slider_model.position +
+                slider_model.move_to(slider_model.position -
                                      notches * std::min(3 * slider_model.line, slider_model.page));
                 return true;
             }

@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
 #include <array>
 #include <map>
 #include <ostream>
@@ -274,18 +276,155 @@ TEST_F(Window, ReadoutsTakeTheWidthOfTheirTextInTheCurrentFont)
     EXPECT_GT(Form1->Label1->Width(), 150) << "measured in the new font";
 }
 
-TEST_F(Window, FocusRunsThroughTheControlsInTabOrder)
+// ---------------------------------------------------------------------------
+// Focus, keys and presses, as on the original platform
+
+const std::vector<std::string> FOCUS_ORDER = {"temp0", "temp1",     "temp2",     "temp3",
+                                              "temp4", "temp5",     "temp6",     "temp7",
+                                              "CheckBox1", "TrackBar1", "step_knapp"};
+
+std::string focus_name()
 {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    widget("temp0")->setFocus();
-    std::vector<std::string> order;
-    for (int i = 0; i < 11; ++i) {
-        order.push_back(QApplication::focusWidget()->objectName().toStdString());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() : std::string("(none)");
+}
+
+class Focus : public Window {
+protected:
+    void SetUp() override
+    {
+        Window::SetUp();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"temp0", "temp1", "temp2", "temp3", "temp4", "temp5", "temp6",
-                                               "temp7", "CheckBox1", "TrackBar1", "step_knapp"}));
+
+    // Where the focus goes on each of eleven presses of Tab (or Shift+Tab).
+    std::vector<std::string> tab_walk(Qt::KeyboardModifiers modifiers)
+    {
+        std::vector<std::string> order;
+        for (std::size_t i = 0; i < FOCUS_ORDER.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            order.push_back(focus_name());
+        }
+        return order;
+    }
+};
+
+TEST_F(Focus, TheWindowOpensWithTheFirstSliderFocused)
+{
+    EXPECT_EQ(focus_name(), "temp0");
+}
+
+TEST_F(Focus, TabCyclesThroughTheElevenControlsBothWays)
+{
+    std::vector<std::string> forward(FOCUS_ORDER.begin() + 1, FOCUS_ORDER.end());
+    forward.push_back("temp0");  // from step_knapp Tab wraps to the first slider
+    EXPECT_EQ(tab_walk(Qt::NoModifier), forward);
+
+    std::vector<std::string> backward(FOCUS_ORDER.rbegin(), FOCUS_ORDER.rend());  // from temp0 back to step_knapp
+    EXPECT_EQ(tab_walk(Qt::ShiftModifier), backward);
+}
+
+struct PressPoint {
+    const char* what;
+    const char* target;  // the widget pressed
+    QPoint at;           // in the target's coordinates
+};
+
+void PrintTo(const PressPoint& point, std::ostream* out)
+{
+    *out << point.what;
+}
+
+class PressOnNothingFocusable : public Focus, public testing::WithParamInterface<PressPoint> {};
+
+TEST_P(PressOnNothingFocusable, LeavesTheFocusWhereItWas)
+{
+    widget("temp3")->setFocus();
+    ASSERT_EQ(focus_name(), "temp3");
+    QWidget* target = std::string(GetParam().target) == "Form1" ? qobject_cast<QScrollArea*>(window)->widget()
+                                                                 : widget(GetParam().target);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, GetParam().at);
+    EXPECT_EQ(focus_name(), "temp3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);  // the next key still reaches the slider
+    EXPECT_EQ(Form1->temp3->Position(), 51);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, PressOnNothingFocusable,
+                         testing::Values(PressPoint{"form", "Form1", QPoint(210, 10)},
+                                         PressPoint{"group box inside", "GroupBox3", QPoint(150, 100)},
+                                         PressPoint{"group box frame", "GroupBox1", QPoint(1, 150)},
+                                         PressPoint{"label", "Label1", QPoint(5, 5)},
+                                         PressPoint{"unlit lamp", "ledOff0", QPoint(8, 8)},
+                                         PressPoint{"empty lamp place", "GroupBox2", QPoint(16, 24 + 32 * 2 + 8)}),
+                         [](const testing::TestParamInfo<PressPoint>& row) {
+                             std::string name = row.param.what;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+TEST_F(Focus, APressAnywhereWithinTheCheckBoxTicksIt)
+{
+    auto* box = widget<QCheckBox>("CheckBox1");
+    for (const QPoint at : {QPoint(180, 8), QPoint(150, 1), QPoint(2, 15)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << ", " << at.y());
+        const bool before = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_NE(box->isChecked(), before);
+        EXPECT_EQ(Form1->Timer1->Enabled(), box->isChecked());
+    }
+    EXPECT_EQ(focus_name(), "CheckBox1");
+}
+
+struct SliderKey {
+    const char* name;
+    Qt::Key key;
+    int from, to;  // positions of temp3 (1 ... 100, line 1, page 2)
+};
+
+void PrintTo(const SliderKey& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
+class SliderKeys : public Focus, public testing::WithParamInterface<SliderKey> {};
+
+TEST_P(SliderKeys, MoveAsThePlatformsTrackbarMoves)
+{
+    Form1->temp3->SetPosition(GetParam().from);
+    widget("temp3")->setFocus();
+    QTest::keyClick(widget("temp3"), GetParam().key);
+    EXPECT_EQ(Form1->temp3->Position(), GetParam().to);
+    EXPECT_EQ(sensors[3].temp, GetParam().to) << "the change handler ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SliderKeys,
+                         testing::Values(SliderKey{"Left", Qt::Key_Left, 50, 49},
+                                         SliderKey{"Up", Qt::Key_Up, 50, 49},
+                                         SliderKey{"Right", Qt::Key_Right, 50, 51},
+                                         SliderKey{"Down", Qt::Key_Down, 50, 51},
+                                         SliderKey{"PageUp", Qt::Key_PageUp, 50, 48},
+                                         SliderKey{"PageDown", Qt::Key_PageDown, 50, 52},
+                                         SliderKey{"Home", Qt::Key_Home, 50, 1},
+                                         SliderKey{"End", Qt::Key_End, 50, 100},
+                                         SliderKey{"Up_at_Min", Qt::Key_Up, 1, 1},
+                                         SliderKey{"PageDown_near_Max", Qt::Key_PageDown, 99, 100}),
+                         [](const testing::TestParamInfo<SliderKey>& row) { return std::string(row.param.name); });
+
+TEST_F(Focus, AWheelNotchAwayFromTheOperatorMovesTowardMin)
+{
+    QWidget* slider = widget("temp3");
+    auto notch = [&](int direction) {
+        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &wheel);
+    };
+    notch(+1);
+    EXPECT_EQ(Form1->temp3->Position(), 48);
+    notch(-1);
+    notch(-1);
+    EXPECT_EQ(Form1->temp3->Position(), 52);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "accessibility.h"
 #include "form_description.h"
 #include "handle.h"
 #include "platform/forms.h"
@@ -300,5 +301,6 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& class_nam
     for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
     auto* window = static_cast<FormWindow*>(Handle().widget.data());
     window->first_focus = chain.empty() ? nullptr : chain.front();
+    name_controls_for_accessibility(*Handle().container);
     window->update_scroll_extent();
 }

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <deque>
 
+#include "accessibility.h"
 #include "handle.h"
 #include "platform/testing.h"
 #include "widgets.h"
@@ -146,9 +147,13 @@ TApplication::TApplication() : TComponent(nullptr), reports_(std::make_unique<Re
     SetName("Application");
     QApplication::setWindowIcon(QIcon(":/varnolt/mainicon.ico"));
     QApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
+    install_accessibility();
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    uninstall_accessibility();
+}
 
 void TApplication::Initialize() {}
 

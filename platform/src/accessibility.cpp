@@ -1,0 +1,279 @@
+#include "accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QGroupBox>
+#include <QPointer>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "widgets.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Places of images: images with the same bounds in the same parent show at one
+// place, each over those created before it. The first one created stands for
+// the place; the place is "on" while an image over it shows.
+
+ImageWidget* place_of(const ImageWidget* image)
+{
+    for (QObject* child : image->parentWidget()->children()) {
+        auto* other = dynamic_cast<ImageWidget*>(child);
+        if (other && other->geometry() == image->geometry()) return other;
+    }
+    return nullptr;
+}
+
+struct PlaceView {
+    bool shown = false;  // some image of the place shows
+    bool on = false;     // an image over the first one shows
+};
+
+PlaceView view_of_place(const ImageWidget* place)
+{
+    PlaceView view;
+    for (QObject* child : place->parentWidget()->children()) {
+        const auto* image = dynamic_cast<const ImageWidget*>(child);
+        if (!image || image->geometry() != place->geometry() || image->isHidden()) continue;
+        view.shown = true;
+        view.on = view.on || image != place;
+    }
+    return view;
+}
+
+// The words of a control's group with the index its name ends in: "led3" in
+// " Fläktar: " is "Fläktar 3".
+QString indexed_name(const QWidget* control)
+{
+    QString group;
+    for (const QWidget* above = control->parentWidget(); above; above = above->parentWidget()) {
+        if (const auto* box = qobject_cast<const QGroupBox*>(above)) {
+            group = box->title().trimmed();
+            break;
+        }
+    }
+    if (group.endsWith(':')) group.chop(1);
+    const QString name = control->objectName();
+    qsizetype digits = name.size();
+    while (digits > 0 && name[digits - 1].isDigit()) --digits;
+    if (digits == name.size()) return group;
+    return (group + ' ' + name.mid(digits)).trimmed();
+}
+
+// The label standing right above a control in the same parent, if any.
+const QLabel* label_above(const QWidget* control)
+{
+    const QRect bounds = control->geometry();
+    const QLabel* nearest = nullptr;
+    for (const QObject* child : control->parentWidget()->children()) {
+        const auto* label = qobject_cast<const QLabel*>(child);
+        if (!label || label->isHidden()) continue;
+        const QRect text = label->geometry();
+        const int gap = bounds.top() - text.bottom() - 1;
+        const bool overlaps = text.left() <= bounds.right() && bounds.left() <= text.right();
+        if (overlaps && gap >= 0 && gap <= text.height() &&
+            (!nearest || text.bottom() > nearest->geometry().bottom()))
+            nearest = label;
+    }
+    return nearest;
+}
+
+// ---------------------------------------------------------------------------
+// Interfaces
+
+class LampPlaceInterface : public QAccessibleWidget {
+public:
+    explicit LampPlaceInterface(ImageWidget* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) return indexed_name(widget());
+        if (kind == QAccessible::Description) return view().on ? QStringLiteral("on") : QStringLiteral("off");
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const PlaceView place = view();
+        state.invisible = !place.shown;
+        state.checked = place.on;
+        return state;
+    }
+
+private:
+    PlaceView view() const { return view_of_place(static_cast<const ImageWidget*>(widget())); }
+};
+
+// A group box whose children are its controls and its image places, leaving out
+// the images over the first of each place and the places that show nothing.
+class GroupInterface : public QAccessibleWidget {
+public:
+    explicit GroupInterface(QGroupBox* box) : QAccessibleWidget(box, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) return static_cast<const QGroupBox*>(widget())->title();
+        return QAccessibleWidget::text(kind);
+    }
+
+    int childCount() const override { return static_cast<int>(members().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<QWidget*> all = members();
+        if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(all[static_cast<std::size_t>(index)]);
+    }
+
+    int indexOfChild(const QAccessibleInterface* member) const override
+    {
+        if (!member) return -1;
+        const std::vector<QWidget*> all = members();
+        const auto found = std::find(all.begin(), all.end(), member->object());
+        return found == all.end() ? -1 : static_cast<int>(found - all.begin());
+    }
+
+private:
+    std::vector<QWidget*> members() const
+    {
+        std::vector<QWidget*> all;
+        for (QObject* child : widget()->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (!control || control->isWindow()) continue;
+            if (const auto* image = dynamic_cast<const ImageWidget*>(control)) {
+                if (place_of(image) != image || !view_of_place(image).shown) continue;
+            }
+            all.push_back(control);
+        }
+        return all;
+    }
+};
+
+QAccessibleInterface* interface_for(const QString& class_name, QObject* object)
+{
+    if (auto* image = dynamic_cast<ImageWidget*>(object)) return new LampPlaceInterface(image);
+    if (class_name == QLatin1String("QGroupBox")) return new GroupInterface(static_cast<QGroupBox*>(object));
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Delivery. A readout can change at every step, far more often than anyone can
+// listen; its changes, and those of the lamp places, go out at most once a
+// screen frame, ending with what the screen shows.
+
+void intercept(QAccessibleEvent* event);
+
+// Hands an event to the platform's accessibility bridge, which takes events only
+// while no handler of ours stands in its way.
+void deliver(QAccessibleEvent* event)
+{
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&intercept);
+}
+
+class FrameDelivery {
+public:
+    FrameDelivery()
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { deliver_due(); });
+    }
+
+    void defer(QObject* object, QAccessible::Event type)
+    {
+        for (const Due& due : due_)
+            if (due.object == object && due.type == type) return;
+        due_.push_back({object, type});
+        if (!timer_.isActive()) timer_.start(frame_length());
+    }
+
+private:
+    struct Due {
+        QPointer<QObject> object;
+        QAccessible::Event type;
+    };
+
+    static int frame_length()
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal refresh = screen && screen->refreshRate() >= 20 ? screen->refreshRate() : 60;
+        return static_cast<int>(1000 / refresh);
+    }
+
+    void deliver_due()
+    {
+        for (const Due& due : std::exchange(due_, {})) {
+            if (!due.object) continue;
+            if (due.type == QAccessible::StateChanged) {
+                QAccessible::State changed;
+                changed.checked = true;
+                QAccessibleStateChangeEvent event(due.object, changed);
+                deliver(&event);
+            } else {
+                QAccessibleEvent event(due.object, due.type);
+                deliver(&event);
+            }
+        }
+    }
+
+    QTimer timer_;
+    std::vector<Due> due_;
+};
+
+std::unique_ptr<FrameDelivery> frame_delivery;
+
+void intercept(QAccessibleEvent* event)
+{
+    QObject* object = event->object();
+    const QAccessible::Event type = event->type();
+    if (frame_delivery && dynamic_cast<LabelWidget*>(object) &&
+        (type == QAccessible::NameChanged || type == QAccessible::LocationChanged)) {
+        frame_delivery->defer(object, type);
+        return;
+    }
+    if (auto* image = dynamic_cast<ImageWidget*>(object);
+        frame_delivery && image && (type == QAccessible::ObjectShow || type == QAccessible::ObjectHide)) {
+        // An image over the first of its place is no object of its own to a
+        // screen reader: its showing switches the place on or off.
+        ImageWidget* place = place_of(image);
+        if (place != image) {
+            frame_delivery->defer(place, QAccessible::StateChanged);
+            return;
+        }
+    }
+    deliver(event);
+}
+
+}  // namespace
+
+void install_accessibility()
+{
+    frame_delivery = std::make_unique<FrameDelivery>();
+    QAccessible::installFactory(&interface_for);
+    QAccessible::installUpdateHandler(&intercept);
+}
+
+void uninstall_accessibility()
+{
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::removeFactory(&interface_for);
+    frame_delivery.reset();
+}
+
+void name_controls_for_accessibility(QWidget& form_surface)
+{
+    for (QSlider* slider : form_surface.findChildren<QSlider*>()) {
+        if (!slider->accessibleName().isEmpty()) continue;
+        const QLabel* label = label_above(slider);
+        slider->setAccessibleName(label ? label->text() : indexed_name(slider));
+    }
+}

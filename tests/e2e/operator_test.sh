@@ -99,5 +99,19 @@ timeout 10 tail --pid="$simulator" -f /dev/null || status=timeout
 wait "$simulator" || status=$?
 expect "closing the window ends the program with exit code 0" 0 "$status"
 
+# The program has no command line: Qt's own options change nothing.
+"$program" -reverse -qwindowtitle Other -qwindowgeometry 200x100+0+0 -stylesheet /dev/null 2>/dev/null &
+simulator=$!
+window=$(timeout 20 xdotool search --sync --name '^Simulator - Varnolt - vt 2002$' | head -n 1)
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+expect "with Qt's options the window keeps its caption, place and size" "247 261 623 320" "$X $Y $WIDTH $HEIGHT"
+expect "with Qt's options the layout is not mirrored" "unlit unlit empty empty unlit unlit unlit unlit" "$(lamps)"
+python3 "$here/x11.py" close "$window"
+status=0
+timeout 10 tail --pid="$simulator" -f /dev/null || status=timeout
+wait "$simulator" || status=$?
+expect "with Qt's options the program still ends with exit code 0" 0 "$status"
+
 echo "$passes passed, $failures failed"
 ((failures == 0))

@@ -3,7 +3,8 @@
 
 window_table.py BUILD_DIR              step rate, CPU and step cost at 1, 2, 10 and 100 ms
                                        on Xvfb and offscreen; a step's parts; the real program's CPU at 1 ms
-                                       seen from outside; start-up to the first paint and
+                                       seen from outside, alone and with a listening
+                                       screen reader (and the events it hears); start-up to the first paint and
                                        peak RSS against the bare Qt baseline window
 window_table.py BUILD_DIR --soak MIN   MIN minutes at 1 ms on Xvfb, RSS every minute
 
@@ -13,6 +14,7 @@ a pixel of the window's surface shows its final colour on the virtual screen.
 """
 import json
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -26,8 +28,9 @@ STARTUP_RUNS = 15
 # A pixel of the form's own surface, between the window's edge and its first group box.
 SURFACE_PIXEL = (247 + 8, 261 + 8)
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 # The libX11 bindings of the operator test.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from x11 import x as x11  # noqa: E402
 
 
@@ -148,10 +151,32 @@ def start_up(build, screen):
             for label, path in (("simulator", program),)]
 
 
-def outside_at_1_ms(build, screen, seconds=10):
+class AccessibilityBus:
+    """A private session bus with accessibility switched on, as a screen reader
+    leaves the desktop when it starts."""
+
+    def __enter__(self):
+        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                             check=True, capture_output=True, text=True).stdout.split()
+        self.address, self.pid = out[0], int(out[1])
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                        "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
+                        "variant:boolean:true"], env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address),
+                       check=True, capture_output=True)
+        return self
+
+    def __exit__(self, *_):
+        os.kill(self.pid, signal.SIGTERM)
+
+
+def outside_at_1_ms(build, screen, bus=None, seconds=10):
     """The real program, set to 1 ms and started with keys as an operator does, and
-    its CPU share and the X server's read from /proc."""
+    its CPU share and the X server's read from /proc; with a bus, a screen reader
+    listens on it and the events it hears are counted."""
     env = environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb")
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    if bus:
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
     process = subprocess.Popen([f"{build}/app/varnolt"], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
@@ -165,12 +190,20 @@ def outside_at_1_ms(build, screen, seconds=10):
         subprocess.run(["xdotool", "key", "--delay", "15"] + ["Tab"] * 9 + ["Home", "shift+Tab", "space"], env=env,
                        check=True)
         time.sleep(1.0)
+        listener = None
+        if bus:
+            listener = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "atspi_listener.py"), str(seconds)],
+                                        env=env, stdout=subprocess.PIPE, text=True)
+            listener.stdout.readline()
         program_start, server_start = cpu_seconds(process.pid), cpu_seconds(screen.server.pid)
         wall_start = time.monotonic()
         time.sleep(seconds)
         wall = time.monotonic() - wall_start
+        events = int(listener.stdout.read().split()[-1]) / seconds if listener else None
+        if listener:
+            listener.wait()
         return (100 * (cpu_seconds(process.pid) - program_start) / wall,
-                100 * (cpu_seconds(screen.server.pid) - server_start) / wall)
+                100 * (cpu_seconds(screen.server.pid) - server_start) / wall, events)
     finally:
         process.terminate()
         process.wait()
@@ -198,12 +231,17 @@ def print_parts(build, screen):
           f"new counter text {parts['counter_text_median_us']:.1f} us")
 
 
-def print_outside(runs):
+def print_outside(quiet, listened):
     print()
-    print("The program from outside at 1 ms on Xvfb (speed slider Home, box ticked, by xdotool; /proc over 10 s)")
-    program = ", ".join(f"{run[0]:.1f}" for run in runs)
-    print(f"program CPU {statistics.median(run[0] for run in runs):.1f} % (runs: {program}), "
-          f"X server CPU {statistics.median(run[1] for run in runs):.1f} %")
+    print("The program from outside at 1 ms on Xvfb (speed slider Home, box ticked, by xdotool; /proc over 10 s;")
+    print(f"medians of {RATE_RUNS} runs)")
+    for label, runs in (("no screen reader", quiet), ("listening screen reader", listened)):
+        program = ", ".join(f"{run[0]:.1f}" for run in runs)
+        line = (f"{label:<24} program CPU {statistics.median(run[0] for run in runs):>4.1f} % (runs: {program}), "
+                f"X server {statistics.median(run[1] for run in runs):.1f} %")
+        if runs[0][2] is not None:
+            line += f", events heard {statistics.median(run[2] for run in runs):.0f}/s"
+        print(line)
 
 
 def print_start_up(rows):
@@ -231,7 +269,10 @@ def main():
             return
         print_rates(step_rates(build, screen))
         print_parts(build, screen)
-        print_outside([outside_at_1_ms(build, screen) for _ in range(RATE_RUNS)])
+        quiet = [outside_at_1_ms(build, screen) for _ in range(RATE_RUNS)]
+        with AccessibilityBus() as bus:
+            listened = [outside_at_1_ms(build, screen, bus) for _ in range(RATE_RUNS)]
+        print_outside(quiet, listened)
         print_start_up(start_up(build, screen))
 
 

@@ -2,6 +2,7 @@
 // input, with its readouts, lamps and the regulation tables read back.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
 #include <QCheckBox>
@@ -425,6 +426,45 @@ TEST_F(Focus, AWheelNotchAwayFromTheOperatorMovesTowardMin)
     notch(-1);
     notch(-1);
     EXPECT_EQ(Form1->temp3->Position(), 52);
+}
+
+// ---------------------------------------------------------------------------
+// What a screen reader is told
+
+QString accessible_text(QObject* object, QAccessible::Text kind = QAccessible::Name)
+{
+    return QAccessible::queryAccessibleInterface(object)->text(kind);
+}
+
+TEST_F(Window, EverySliderHasANameOfItsOwnFromTheWindowsWords)
+{
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(accessible_text(widget(("temp" + std::to_string(i)).c_str())).toStdString(),
+                  "Temperaturgivare " + std::to_string(i));
+    EXPECT_EQ(accessible_text(widget("TrackBar1")).toStdString(), "Hastighet:") << "named by the label above it";
+    EXPECT_EQ(accessible_text(widget("CheckBox1")).toStdString(), "Kontinuerlig drift");
+    EXPECT_EQ(accessible_text(widget("step_knapp")).toStdString(), "Stega manuellt");
+}
+
+TEST_F(Window, EachFittedFanIsOneLampPlaceThatTellsWhetherItIsLit)
+{
+    auto places = [&] {
+        std::vector<std::string> seen;
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(widget("GroupBox2"));
+        for (int i = 0; i < group->childCount(); ++i) {
+            QAccessibleInterface* place = group->child(i);
+            EXPECT_EQ(group->indexOfChild(place), i);
+            seen.push_back(place->text(QAccessible::Name).toStdString() + " " +
+                           place->text(QAccessible::Description).toStdString() +
+                           (place->state().checked ? " checked" : ""));
+        }
+        return seen;
+    };
+    EXPECT_EQ(places(), (std::vector<std::string>{"Fläktar 0 off", "Fläktar 1 off", "Fläktar 4 off", "Fläktar 5 off",
+                                                  "Fläktar 6 off", "Fläktar 7 off"}));
+    show_fan_lamps(0b10000011);
+    EXPECT_EQ(places(), (std::vector<std::string>{"Fläktar 0 on checked", "Fläktar 1 on checked", "Fläktar 4 off",
+                                                  "Fläktar 5 off", "Fläktar 6 off", "Fläktar 7 on checked"}));
 }
 
 // ---------------------------------------------------------------------------

@@ -93,11 +93,16 @@ sleep 0.3
 expect "once stopped the lamps stay" "$stopped_lamps" "$(lamps)"
 expect "once stopped the step counter readout stays" "$stopped_counter" "$(counter_digest)"
 
-python3 "$here/x11.py" close "$window"
-status=0
-timeout 10 tail --pid="$simulator" -f /dev/null || status=timeout
-wait "$simulator" || status=$?
-expect "closing the window ends the program with exit code 0" 0 "$status"
+# Closes the window as a window manager does; the program's exit code goes to
+# $ended_with (the program is this shell's child, so no subshell may wait for it).
+close_and_wait() {
+    python3 "$here/x11.py" close "$window"
+    ended_with=0
+    timeout 10 tail --pid="$simulator" -f /dev/null || ended_with=timeout
+    wait "$simulator" || ended_with=$?
+}
+close_and_wait
+expect "closing the window ends the program with exit code 0" 0 "$ended_with"
 
 # The program has no command line: Qt's own options change nothing.
 "$program" -reverse -qwindowtitle Other -qwindowgeometry 200x100+0+0 -stylesheet /dev/null 2>/dev/null &
@@ -107,11 +112,8 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 expect "with Qt's options the window keeps its caption, place and size" "247 261 623 320" "$X $Y $WIDTH $HEIGHT"
 expect "with Qt's options the layout is not mirrored" "unlit unlit empty empty unlit unlit unlit unlit" "$(lamps)"
-python3 "$here/x11.py" close "$window"
-status=0
-timeout 10 tail --pid="$simulator" -f /dev/null || status=timeout
-wait "$simulator" || status=$?
-expect "with Qt's options the program still ends with exit code 0" 0 "$status"
+close_and_wait
+expect "with Qt's options the program still ends with exit code 0" 0 "$ended_with"
 
 echo "$passes passed, $failures failed"
 ((failures == 0))

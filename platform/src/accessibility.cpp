@@ -88,9 +88,9 @@ const QLabel* label_above(const QWidget* control)
 // ---------------------------------------------------------------------------
 // Interfaces
 
-class LampPlaceInterface : public QAccessibleWidget {
+class ImagePlaceInterface : public QAccessibleWidget {
 public:
-    explicit LampPlaceInterface(ImageWidget* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+    explicit ImagePlaceInterface(ImageWidget* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
 
     QString text(QAccessible::Text kind) const override
     {
@@ -159,14 +159,14 @@ private:
 
 QAccessibleInterface* interface_for(const QString& class_name, QObject* object)
 {
-    if (auto* image = dynamic_cast<ImageWidget*>(object)) return new LampPlaceInterface(image);
+    if (auto* image = dynamic_cast<ImageWidget*>(object)) return new ImagePlaceInterface(image);
     if (class_name == QLatin1String("QGroupBox")) return new GroupInterface(static_cast<QGroupBox*>(object));
     return nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // Delivery. A readout can change at every step, far more often than anyone can
-// listen; its changes, and those of the lamp places, go out at most once a
+// listen; its changes, and the switching of image places, go out at most once a
 // screen frame, ending with what the screen shows.
 
 void intercept(QAccessibleEvent* event);

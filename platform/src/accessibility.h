@@ -1,4 +1,4 @@
-// What a screen reader learns of a form: every control and lamp place named
+// What a screen reader learns of a form: every control and image place named
 // apart, and the changes of the non-windowed controls delivered at most once a
 // screen frame. Private to the layer.
 #pragma once

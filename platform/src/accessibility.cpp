@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPointer>
-#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
@@ -193,7 +192,7 @@ public:
         for (const Due& due : due_)
             if (due.object == object && due.type == type) return;
         due_.push_back({object, type});
-        if (!timer_.isActive()) timer_.start(frame_length());
+        if (!timer_.isActive()) timer_.start(frame_milliseconds(QGuiApplication::primaryScreen()));
     }
 
 private:
@@ -201,13 +200,6 @@ private:
         QPointer<QObject> object;
         QAccessible::Event type;
     };
-
-    static int frame_length()
-    {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const qreal refresh = screen && screen->refreshRate() >= 20 ? screen->refreshRate() : 60;
-        return static_cast<int>(1000 / refresh);
-    }
 
     void deliver_due()
     {

@@ -182,11 +182,15 @@ void FormWindow::request_frame()
     next_frame_.start(static_cast<int>(std::max<qint64>(0, frame_length() - waited)));
 }
 
+int frame_milliseconds(const QScreen* screen)
+{
+    const qreal refresh = screen && screen->refreshRate() >= 20 ? screen->refreshRate() : 60;
+    return static_cast<int>(1000 / refresh);
+}
+
 qint64 FormWindow::frame_length() const
 {
-    const QScreen* display = screen();
-    const qreal refresh = display && display->refreshRate() >= 20 ? display->refreshRate() : 60;
-    return static_cast<qint64>(1000 / refresh);
+    return frame_milliseconds(screen());
 }
 
 void FormWindow::paint_frame()

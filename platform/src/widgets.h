@@ -28,6 +28,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+class QScreen;
+
+// How long one refresh of the screen lasts, in milliseconds (60 Hz when the
+// screen does not say).
+int frame_milliseconds(const QScreen* screen);
+
 // Marks the widgets of the non-windowed controls (images, labels): they are
 // drawn as part of their parent's own surface rather than being a surface of
 // their own that the parent's painting leaves out.

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes mainicon.ico, and the same picture as varnolt.png for desktops that
-take PNG icons: one 32 x 32 image in the 16 standard colours with a 1-bit
+take PNG icons, with varnolt-64.png and varnolt-128.png: the same pixels made
+two and four times as large, each pixel a square, so that the 16-colour picture
+stays crisp in software centres. The icon is one 32 x 32 image in the 16 standard colours with a 1-bit
 transparency mask, showing four tall blue office blocks with lit yellow windows,
 cyan edges along their tops and left sides and navy shading on their right sides.
 
@@ -60,7 +62,12 @@ def icon(pixels):
     return directory + entry + image
 
 
+def scaled(pixels, factor):
+    return [[index for index in row for _ in range(factor)] for row in pixels for _ in range(factor)]
+
+
 def png(pixels):
+    size = len(pixels)
     raw = bytearray()
     for row in pixels:
         raw.append(0)  # no filter
@@ -70,7 +77,7 @@ def png(pixels):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
 
 
@@ -79,8 +86,9 @@ def main():
     pixels = draw()
     with open(os.path.join(folder, "mainicon.ico"), "wb") as out:
         out.write(icon(pixels))
-    with open(os.path.join(folder, "varnolt.png"), "wb") as out:
-        out.write(png(pixels))
+    for name, factor in (("varnolt.png", 1), ("varnolt-64.png", 2), ("varnolt-128.png", 4)):
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(png(scaled(pixels, factor)))
 
 
 if __name__ == "__main__":

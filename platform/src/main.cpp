@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : unnamed, nullptr};
     QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication qt(qt_argc, qt_argv);
+    QApplication::setApplicationVersion(PROGRAM_VERSION);
     int exit_code = 0;
     {
         TApplication application;

@@ -55,6 +55,8 @@ class TWinControl : public TControl {
 public:
     int TabOrder() const { return tab_order_; }
     void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
+    // Whether Tab stops at the control; the ones that only hold controls do not.
+    virtual bool TabStop() const { return true; }
 
     // Marks the control's own surface for painting: the part its windowed
     // children do not cover, with the non-windowed controls on it.
@@ -75,6 +77,7 @@ private:
 class TGroupBox : public TWinControl {
 public:
     explicit TGroupBox(TComponent* owner);
+    bool TabStop() const override { return false; }
 };
 
 enum TTrackBarOrientation { trHorizontal, trVertical };

@@ -51,6 +51,8 @@ public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
+    bool TabStop() const override { return false; }
+
     void Show();
     void Close();
 

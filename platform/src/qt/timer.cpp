@@ -1,4 +1,4 @@
-// TTimer on a Linux timerfd watched by the GUI thread's event loop. The kernel
+// The clock behind TTimer on Qt: a Linux timerfd watched by the GUI thread's event loop. The kernel
 // keeps the period on absolute deadlines, so a late firing never pushes the next
 // one back and the timer holds its rate at 1 ms. Ticks that fall due while the
 // thread is busy (a report box open, a long repaint) are merged into one OnTimer,
@@ -11,21 +11,14 @@
 #include <ctime>
 
 #include "platform/controls.h"
-#include "platform/testing.h"
+#include "backend.h"
 
 namespace {
-bool timer_starts_fail = false;
-
 timespec from_milliseconds(unsigned milliseconds)
 {
     return {static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
 }
 }  // namespace
-
-void platform_testing::SetTimerStartsFail(bool fail)
-{
-    timer_starts_fail = fail;
-}
 
 // The timer's file descriptor, opened on the first start and kept until the
 // timer goes; disarmed while the timer does not run.
@@ -72,42 +65,26 @@ struct TTimer::Clock {
     }
 };
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(std::make_unique<Clock>())
-{
-}
+TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(std::make_unique<Clock>()) {}
 
 TTimer::~TTimer() = default;
 
-void TTimer::SetEnabled(bool enabled)
+bool backend::ClockOpen(TTimer::Clock& clock, TTimer& owner)
 {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    UpdateTimer();
+    return clock.open(owner);
 }
 
-void TTimer::SetInterval(unsigned interval)
+void backend::ClockArm(TTimer::Clock& clock, unsigned milliseconds)
 {
-    if (interval == interval_) return;
-    interval_ = interval;
-    UpdateTimer();
+    clock.arm(milliseconds);
 }
 
-void TTimer::SetOnTimer(TNotifyEvent handler)
+void backend::ClockDisarm(TTimer::Clock& clock)
 {
-    on_timer_ = std::move(handler);
-    UpdateTimer();
+    clock.disarm();
 }
 
-bool TTimer::Running() const
+bool backend::ClockArmed(const TTimer::Clock& clock)
 {
-    return clock_->armed;
-}
-
-void TTimer::UpdateTimer()
-{
-    clock_->disarm();
-    if (!enabled_ || interval_ == 0 || !on_timer_) return;
-    if (timer_starts_fail || !clock_->open(*this)) throw EOutOfResources("Not enough timers available");
-    clock_->arm(interval_);
-    ++starts_;
+    return clock.armed;
 }

@@ -1,16 +1,14 @@
 // Builds a form from its description: creates the components in stored order,
 // sets their properties in stored order, fills the form's published members and
 // attaches its handlers by name.
-#include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
 
-#include "accessibility.h"
+#include "backend.h"
 #include "form_description.h"
-#include "handle.h"
 #include "platform/forms.h"
-#include "widgets.h"
 
 namespace {
 
@@ -256,21 +254,21 @@ private:
 };
 
 // Keyboard focus runs through each parent's controls in tab order, entering a
-// control's own children right after it.
-void collect_tab_chain(const TWinControl& parent, const TForm& form, std::vector<QWidget*>& chain)
+// control's own children right after it. The controls with a tab order are the
+// focus stops; the others (group boxes, the form) only hold them.
+void collect_focus_order(const TWinControl& parent, const TForm& form, std::vector<TWinControl*>& order)
 {
-    std::vector<const TWinControl*> children;
+    std::vector<TWinControl*> children;
     for (int i = 0; i < form.ComponentCount(); ++i) {
-        const auto* child = dynamic_cast<const TWinControl*>(form.Components(i));
+        auto* child = dynamic_cast<TWinControl*>(form.Components(i));
         if (child && child->Parent() == &parent) children.push_back(child);
     }
     std::stable_sort(children.begin(), children.end(), [](const TWinControl* a, const TWinControl* b) {
         return a->TabOrder() < b->TabOrder();
     });
-    for (const TWinControl* child : children) {
-        QWidget* widget = child->Handle().widget;
-        if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget);
-        collect_tab_chain(*child, form, chain);
+    for (TWinControl* child : children) {
+        if (child->TabStop()) order.push_back(child);
+        collect_focus_order(*child, form, order);
     }
 }
 
@@ -296,11 +294,7 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& class_nam
         LoadingScope loading(*this);
         Loader(*this, published).Load(root, class_name);
     }
-    std::vector<QWidget*> chain;
-    collect_tab_chain(*this, *this, chain);
-    for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
-    auto* window = static_cast<FormWindow*>(Handle().widget.data());
-    window->first_focus = chain.empty() ? nullptr : chain.front();
-    name_controls_for_accessibility(*Handle().container);
-    window->update_scroll_extent();
+    std::vector<TWinControl*> focus_order;
+    collect_focus_order(*this, *this, focus_order);
+    backend::FormLoaded(*this, focus_order);
 }

@@ -2,11 +2,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <utility>
 
+#include "backend.h"
 #include "handle.h"
 #include "widgets.h"
 
@@ -304,14 +304,9 @@ TBitmap::~TBitmap() = default;
 
 void TBitmap::LoadFromResourceName(const AnsiString& name)
 {
-    const QString file_name = to_qt(name);
-    // Resources are plain names among the program's own; no path reaches beyond them.
-    if (file_name.isEmpty() || file_name.contains('/') || file_name.contains('\\'))
-        throw Exception("\"" + name.str() + "\" is not the name of a picture resource");
-    QFile file(":/varnolt/" + file_name);
-    if (!file.open(QIODevice::ReadOnly)) throw Exception("no picture resource \"" + name.str() + "\"");
+    const std::string bytes = backend::ReadPictureResource(name);
     QImage image;
-    if (!image.loadFromData(file.readAll(), "BMP"))
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP"))
         throw Exception("picture resource \"" + name.str() + "\" is no readable bitmap");
     image_->image = image.convertToFormat(QImage::Format_ARGB32);
 }

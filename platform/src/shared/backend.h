@@ -1,0 +1,48 @@
+// What a backend of the layer (Qt 6 on Linux, Win32 on Windows) does for the
+// sources that both share. The shared sources hold the components and their
+// ownership, the form description reader and loader, event dispatch, the
+// timer's rules and the standard report's rules; each backend implements these
+// few platform calls and the rest of the public headers. Private to the layer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+
+class TForm;
+
+namespace backend {
+
+// The bytes of the program's resource of that name (a plain name such as
+// "TFORM1" or "lamp_on.bmp"); false when the program has none.
+bool ReadResource(const std::string& name, std::string& bytes);
+
+// The bytes of a picture resource named in a layout. Raises Exception when the
+// name is no plain resource name or the program has no such resource. Shared.
+std::string ReadPictureResource(const AnsiString& name);
+
+// The application object is made, or goes: the platform's own start-up for it
+// (its icon, its default title from the executable's name) and shutdown.
+void ApplicationCreated();
+void ApplicationDestroyed();
+
+// The platform's modal error box: the stop icon, one OK button, the caption
+// title and the text as given. Returns when the user has closed it.
+void ShowErrorBox(const std::string& title, const std::string& text);
+
+// A form's layout has been loaded: focus_order is every control of it that is a
+// focus stop, in the order Tab moves through them (the first has the focus when
+// the form opens).
+void FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_order);
+
+// The platform's periodic timer behind a TTimer: opened on the first start and
+// kept until the TTimer goes. open returns false when the platform has no timer
+// to give; a ready clock calls owner.Timer() once each period while armed, ticks
+// that fall due while the thread is busy merged into one.
+bool ClockOpen(TTimer::Clock& clock, TTimer& owner);
+void ClockArm(TTimer::Clock& clock, unsigned milliseconds);
+void ClockDisarm(TTimer::Clock& clock);
+bool ClockArmed(const TTimer::Clock& clock);
+
+}  // namespace backend

@@ -1,0 +1,150 @@
+// What forms and the application object do on every platform: the published
+// members, the loading of a form's stored layout, and the standard report with
+// its text rule and its queue.
+#include "platform/forms.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "backend.h"
+#include "platform/testing.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+std::function<void()> layout_load_hook;
+
+constexpr std::size_t MAX_WAITING_REPORTS = 8;
+
+// The platform's report adds a full stop to a message whose last character sorts
+// after ".".
+std::string report_text(const AnsiString& message)
+{
+    std::string text = message.str();
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    return text;
+}
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
+    return text;
+}
+
+}  // namespace
+
+void platform_testing::SetLayoutLoadHook(std::function<void()> hook)
+{
+    layout_load_hook = std::move(hook);
+}
+
+std::string backend::ReadPictureResource(const AnsiString& name)
+{
+    const std::string& file_name = name.str();
+    // Resources are plain names among the program's own; no path reaches beyond them.
+    if (file_name.empty() || file_name.find_first_of("/\\") != std::string::npos)
+        throw Exception("\"" + file_name + "\" is not the name of a picture resource");
+    std::string bytes;
+    if (!ReadResource(file_name, bytes)) throw Exception("no picture resource \"" + file_name + "\"");
+    return bytes;
+}
+
+const FormPublication::FieldSetter* FormPublication::FindField(const std::string& name) const
+{
+    const auto found = fields_.find(name);
+    return found == fields_.end() ? nullptr : &found->second;
+}
+
+const TNotifyEvent* FormPublication::FindMethod(const std::string& name) const
+{
+    const auto found = methods_.find(name);
+    return found == methods_.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> FormPublication::FieldNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, setter] : fields_) names.push_back(name);
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+
+void TForm::LoadLayout(const std::string& class_name, const FormPublication& published)
+{
+    if (layout_load_hook) layout_load_hook();
+    std::string text;
+    if (!backend::ReadResource(upper(class_name), text)) throw Exception("no layout resource for class " + class_name);
+    LoadLayoutText(text, class_name, published);
+}
+
+// ---------------------------------------------------------------------------
+
+struct TApplication::Reports {
+    bool showing = false;
+    std::string current;
+    std::deque<std::string> waiting;
+};
+
+TApplication::TApplication() : TComponent(nullptr), reports_(std::make_unique<Reports>())
+{
+    SetName("Application");
+    backend::ApplicationCreated();
+}
+
+TApplication::~TApplication()
+{
+    backend::ApplicationDestroyed();
+}
+
+void TApplication::FormCreated(TForm* form)
+{
+    if (!main_form_) main_form_ = form;
+}
+
+void TApplication::FormDestroyed(const TForm* form)
+{
+    if (main_form_ == form) main_form_ = nullptr;
+}
+
+void TApplication::ShowException(const Exception* error)
+{
+    const std::string text = report_text(error->Message());
+    Reports& reports = *reports_;
+    if (reports.showing) {
+        // The open report runs its own message loop, in which further failures
+        // can arise; they are shown one after another once it is closed.
+        const bool known =
+            text == reports.current ||
+            std::find(reports.waiting.begin(), reports.waiting.end(), text) != reports.waiting.end();
+        if (!known && reports.waiting.size() < MAX_WAITING_REPORTS) reports.waiting.push_back(text);
+        return;
+    }
+    reports.showing = true;
+    reports.waiting.push_back(text);
+    while (!reports.waiting.empty()) {
+        reports.current = reports.waiting.front();
+        reports.waiting.pop_front();
+        backend::ShowErrorBox(Title().str(), reports.current);
+    }
+    reports.current.clear();
+    reports.showing = false;
+}
+
+void TApplication::HandleException()
+{
+    try {
+        try {
+            throw;
+        } catch (const Exception& error) {
+            ShowException(&error);
+        } catch (...) {
+            const Exception unnamed("");
+            ShowException(&unnamed);
+        }
+    } catch (...) {
+        // Nothing is left to report a failure of the report itself with.
+    }
+}

@@ -1,0 +1,49 @@
+// TTimer's rules, the same on every platform: a changed Interval restarts a
+// running period, writing the current value of a property changes nothing, and a
+// start the platform refuses raises EOutOfResources. The clock is the backend's.
+#include "backend.h"
+#include "platform/controls.h"
+#include "platform/testing.h"
+
+namespace {
+bool timer_starts_fail = false;
+}  // namespace
+
+void platform_testing::SetTimerStartsFail(bool fail)
+{
+    timer_starts_fail = fail;
+}
+
+void TTimer::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    UpdateTimer();
+}
+
+void TTimer::SetInterval(unsigned interval)
+{
+    if (interval == interval_) return;
+    interval_ = interval;
+    UpdateTimer();
+}
+
+void TTimer::SetOnTimer(TNotifyEvent handler)
+{
+    on_timer_ = std::move(handler);
+    UpdateTimer();
+}
+
+bool TTimer::Running() const
+{
+    return backend::ClockArmed(*clock_);
+}
+
+void TTimer::UpdateTimer()
+{
+    backend::ClockDisarm(*clock_);
+    if (!enabled_ || interval_ == 0 || !on_timer_) return;
+    if (timer_starts_fail || !backend::ClockOpen(*clock_, *this)) throw EOutOfResources("Not enough timers available");
+    backend::ClockArm(*clock_, interval_);
+    ++starts_;
+}

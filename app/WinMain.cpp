@@ -5,7 +5,7 @@
 #include "platform/forms.h"
 #include "window/Unit1.h"
 
-int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     try {
         Application->Initialize();

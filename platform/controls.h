@@ -1,5 +1,5 @@
 // The controls the window is built from. Every class says, in its comment, what
-// the window may rely on; Qt stays behind the opaque ControlHandle.
+// the window may rely on; the toolkit stays behind the opaque ControlHandle.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "platform/classes.h"
 
-struct ControlHandle;  // the Qt widget behind a control, known only to the layer's sources
+struct ControlHandle;  // what stands behind a control on its platform, known only to the backend
 class TWinControl;
 
 // A visible control: bounds relative to its parent's top-left corner, a caption,
@@ -164,6 +164,7 @@ public:
     explicit TImage(TComponent* owner);
 
     TPicture& Picture() { return picture_; }
+    const TPicture& Picture() const { return picture_; }
     void PictureChanged();  // to be called after loading a new bitmap into Picture()
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool transparent);

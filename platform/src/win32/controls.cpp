@@ -1,0 +1,512 @@
+// The controls on Win32: group boxes, trackbars, the check box and the push
+// button are the platform's own windows; labels and images are drawn by their
+// parent as part of its own surface.
+#include "platform/controls.h"
+
+#include "handle.h"  // windows.h, before the common controls
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "backend.h"
+#include "handle.h"
+#include "surface.h"
+
+namespace {
+
+// Windowed controls wait here, hidden, until they get a parent, as a widget of
+// their own exists before it is placed. Some of the platform's controls keep
+// sending their notifications to the window they were made in, so this one
+// hands them on to the controls' events as a parent does.
+HWND parking_window()
+{
+    static const HWND parking = [] {
+        WNDCLASSEXW parking_class{};
+        parking_class.cbSize = sizeof parking_class;
+        parking_class.lpfnWndProc = DefWindowProcW;
+        parking_class.hInstance = GetModuleHandleW(nullptr);
+        parking_class.lpszClassName = L"VarnoltParking";
+        RegisterClassExW(&parking_class);
+        const HWND hwnd = CreateWindowExW(0, L"VarnoltParking", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                          GetModuleHandleW(nullptr), nullptr);
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&control_procedure));
+        return hwnd;
+    }();
+    return parking;
+}
+
+LRESULT send(const TControl* control, UINT message, WPARAM wparam = 0, LPARAM lparam = 0)
+{
+    return SendMessageW(control->Handle().hwnd, message, wparam, lparam);
+}
+
+LONG_PTR style_of(const TControl* control)
+{
+    return GetWindowLongPtrW(control->Handle().hwnd, GWL_STYLE);
+}
+
+void set_style(const TControl* control, LONG_PTR clear, LONG_PTR set)
+{
+    const LONG_PTR old_style = style_of(control);
+    const LONG_PTR new_style = (old_style & ~clear) | set;
+    if (new_style != old_style) {
+        SetWindowLongPtrW(control->Handle().hwnd, GWL_STYLE, new_style);
+        InvalidateRect(control->Handle().hwnd, nullptr, TRUE);
+    }
+}
+
+// The area of a non-windowed control on its parent, for painting.
+void invalidate_drawn(const TControl& control)
+{
+    if (control.Parent() && control.Parent()->Handle().hwnd)
+        invalidate_with_next_frame(control.Parent()->Handle().hwnd, control.Handle().bounds);
+}
+
+}  // namespace
+
+std::wstring to_wide(const std::string& text)
+{
+    if (text.empty()) return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+std::string from_wide(const std::wstring& text)
+{
+    if (text.empty()) return {};
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                        nullptr);
+    return narrow;
+}
+
+ControlHandle::~ControlHandle()
+{
+    if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+    if (buffer) {
+        SelectObject(buffer, buffer_previous);
+        DeleteObject(buffer_bitmap);
+        DeleteDC(buffer);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TControl::TControl(TComponent* owner, std::unique_ptr<ControlHandle> handle)
+    : TComponent(owner), handle_(std::move(handle))
+{
+    ControlHandle& h = *handle_;
+    if (!h.windowed() || h.hwnd) return;  // a form makes its own window
+    h.hwnd = CreateWindowExW(h.ex_style, h.window_class, L"", WS_CHILD | h.style, 0, 0, 0, 0, parking_window(),
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!h.hwnd) throw EOutOfResources("the platform could not make a window");
+    SetWindowLongPtrW(h.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(h.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&control_procedure));
+}
+
+TControl::~TControl()
+{
+    if (parent_) {
+        auto& drawn = parent_->Handle().drawn;
+        drawn.erase(std::remove(drawn.begin(), drawn.end(), this), drawn.end());
+        if (!handle_->windowed() && visible_) invalidate_drawn(*this);
+    }
+    if (handle_->hwnd) SetWindowLongPtrW(handle_->hwnd, GWLP_USERDATA, 0);
+}
+
+namespace {
+RECT bounds_of(const TControl& control)
+{
+    const ControlHandle& h = control.Handle();
+    if (!h.hwnd) return h.bounds;
+    RECT r;
+    GetWindowRect(h.hwnd, &r);
+    if (const HWND parent = GetParent(h.hwnd); parent && (GetWindowLongPtrW(h.hwnd, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+}  // namespace
+
+int TControl::Left() const
+{
+    return bounds_of(*this).left;
+}
+int TControl::Top() const
+{
+    return bounds_of(*this).top;
+}
+int TControl::Width() const
+{
+    const RECT r = bounds_of(*this);
+    return r.right - r.left;
+}
+int TControl::Height() const
+{
+    const RECT r = bounds_of(*this);
+    return r.bottom - r.top;
+}
+void TControl::SetLeft(int left)
+{
+    SetBounds(left, Top(), Width(), Height());
+}
+void TControl::SetTop(int top)
+{
+    SetBounds(Left(), top, Width(), Height());
+}
+void TControl::SetWidth(int width)
+{
+    SetBounds(Left(), Top(), width, Height());
+}
+void TControl::SetHeight(int height)
+{
+    SetBounds(Left(), Top(), Width(), height);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    ControlHandle& h = *handle_;
+    const RECT bounds{left, top, left + std::max(0, width), top + std::max(0, height)};
+    if (h.hwnd) {
+        MoveWindow(h.hwnd, left, top, std::max(0, width), std::max(0, height), TRUE);
+        h.bounds = bounds;
+        return;
+    }
+    if (visible_) invalidate_drawn(*this);
+    h.bounds = bounds;
+    if (visible_) invalidate_drawn(*this);
+}
+
+void TControl::SetVisible(bool visible)
+{
+    if (visible == visible_) return;
+    visible_ = visible;
+    if (handle_->hwnd) {
+        // A control waiting for its parent stays hidden until it has one.
+        if (parent_ || !(GetWindowLongPtrW(handle_->hwnd, GWL_STYLE) & WS_CHILD))
+            ShowWindow(handle_->hwnd, visible ? SW_SHOWNA : SW_HIDE);
+    } else {
+        invalidate_drawn(*this);
+    }
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent_) {
+        auto& drawn = parent_->Handle().drawn;
+        drawn.erase(std::remove(drawn.begin(), drawn.end(), this), drawn.end());
+        if (!handle_->windowed() && visible_) invalidate_drawn(*this);
+    }
+    parent_ = parent;
+    ControlHandle& h = *handle_;
+    if (h.hwnd) {
+        ::SetParent(h.hwnd, parent ? parent->Handle().hwnd : parking_window());
+        if (const HFONT font = form_font_of(*this)) SendMessageW(h.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        ShowWindow(h.hwnd, parent && visible_ ? SW_SHOWNA : SW_HIDE);
+    } else if (parent) {
+        parent->Handle().drawn.push_back(this);
+        if (visible_) invalidate_drawn(*this);
+    }
+}
+
+AnsiString TControl::Caption() const
+{
+    return from_wide(handle_->text);
+}
+
+void TControl::SetCaption(const AnsiString& caption)
+{
+    std::wstring text = to_wide(caption.str());
+    if (text == handle_->text) return;
+    handle_->text = std::move(text);
+    if (handle_->hwnd) {
+        SetWindowTextW(handle_->hwnd, handle_->text.c_str());
+    } else if (visible_) {
+        invalidate_drawn(*this);
+    }
+    CaptionChanged();
+}
+
+void TControl::SetName(const AnsiString& name)
+{
+    TComponent::SetName(name);
+}
+
+// ---------------------------------------------------------------------------
+
+void TWinControl::Invalidate()
+{
+    Handle().surface_due = true;
+}
+
+void TWinControl::Update()
+{
+    update_own_surface(*this);
+}
+
+TGroupBox::TGroupBox(TComponent* owner)
+    : TWinControl(owner, std::make_unique<ControlHandle>(L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT))
+{
+}
+
+// ---------------------------------------------------------------------------
+
+TTrackBar::TTrackBar(TComponent* owner)
+    : TWinControl(owner, std::make_unique<ControlHandle>(TRACKBAR_CLASSW, WS_TABSTOP | TBS_AUTOTICKS | TBS_BOTTOM))
+{
+    send(this, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
+    send(this, TBM_SETLINESIZE, 0, 1);
+    send(this, TBM_SETPAGESIZE, 0, 2);
+    send(this, TBM_SETTICFREQ, 1, 0);
+}
+
+int TTrackBar::Min() const
+{
+    return static_cast<int>(send(this, TBM_GETRANGEMIN));
+}
+int TTrackBar::Max() const
+{
+    return static_cast<int>(send(this, TBM_GETRANGEMAX));
+}
+int TTrackBar::Position() const
+{
+    return static_cast<int>(send(this, TBM_GETPOS));
+}
+
+// The platform's trackbar moves its position into a new range silently; the
+// change is a change of Position all the same.
+void TTrackBar::SetMin(int min)
+{
+    const int before = Position();
+    send(this, TBM_SETRANGEMIN, TRUE, min);
+    if (Position() != before) Changed();
+}
+void TTrackBar::SetMax(int max)
+{
+    const int before = Position();
+    send(this, TBM_SETRANGEMAX, TRUE, max);
+    if (Position() != before) Changed();
+}
+void TTrackBar::SetPosition(int position)
+{
+    const int before = Position();
+    send(this, TBM_SETPOS, TRUE, position);
+    if (Position() != before) Changed();
+}
+int TTrackBar::Frequency() const
+{
+    return Handle().frequency;
+}
+void TTrackBar::SetFrequency(int frequency)
+{
+    Handle().frequency = frequency;
+    send(this, TBM_SETTICFREQ, static_cast<WPARAM>(frequency), 0);
+}
+int TTrackBar::LineSize() const
+{
+    return static_cast<int>(send(this, TBM_GETLINESIZE));
+}
+void TTrackBar::SetLineSize(int line_size)
+{
+    send(this, TBM_SETLINESIZE, 0, line_size);
+}
+int TTrackBar::PageSize() const
+{
+    return static_cast<int>(send(this, TBM_GETPAGESIZE));
+}
+void TTrackBar::SetPageSize(int page_size)
+{
+    send(this, TBM_SETPAGESIZE, 0, page_size);
+}
+
+TTrackBarOrientation TTrackBar::Orientation() const
+{
+    return style_of(this) & TBS_VERT ? trVertical : trHorizontal;
+}
+void TTrackBar::SetOrientation(TTrackBarOrientation orientation)
+{
+    set_style(this, TBS_VERT, orientation == trVertical ? TBS_VERT : 0);
+}
+
+TTickMark TTrackBar::TickMarks() const
+{
+    const LONG_PTR style = style_of(this);
+    if (style & TBS_BOTH) return tmBoth;
+    return style & TBS_TOP ? tmTopLeft : tmBottomRight;
+}
+void TTrackBar::SetTickMarks(TTickMark tick_marks)
+{
+    set_style(this, TBS_TOP | TBS_BOTH,
+              tick_marks == tmTopLeft ? TBS_TOP : tick_marks == tmBoth ? TBS_BOTH : TBS_BOTTOM);
+}
+
+TTickStyle TTrackBar::TickStyle() const
+{
+    return style_of(this) & TBS_NOTICKS ? tsNone : tsAuto;
+}
+void TTrackBar::SetTickStyle(TTickStyle tick_style)
+{
+    set_style(this, TBS_NOTICKS | TBS_AUTOTICKS, tick_style == tsNone ? TBS_NOTICKS : TBS_AUTOTICKS);
+}
+
+bool TTrackBar::SliderVisible() const
+{
+    return !(style_of(this) & TBS_NOTHUMB);
+}
+void TTrackBar::SetSliderVisible(bool visible)
+{
+    set_style(this, TBS_NOTHUMB, visible ? 0 : TBS_NOTHUMB);
+}
+
+// ---------------------------------------------------------------------------
+
+struct TBitmap::Image {
+    HBITMAP bitmap = nullptr;
+    int width = 0;
+    int height = 0;
+    COLORREF bottom_left = 0;
+
+    ~Image()
+    {
+        if (bitmap) DeleteObject(bitmap);
+    }
+};
+
+TBitmap::TBitmap() : image_(std::make_unique<Image>()) {}
+TBitmap::~TBitmap() = default;
+
+void TBitmap::LoadFromResourceName(const AnsiString& name)
+{
+    const std::string bytes = backend::ReadPictureResource(name);
+    const auto no_bitmap = [&] { return Exception("picture resource \"" + name.str() + "\" is no readable bitmap"); };
+    if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) || bytes.compare(0, 2, "BM") != 0)
+        throw no_bitmap();
+    BITMAPFILEHEADER file;
+    std::copy_n(bytes.data(), sizeof file, reinterpret_cast<char*>(&file));
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + sizeof(BITMAPFILEHEADER));
+    if (file.bfOffBits >= bytes.size() || info->bmiHeader.biWidth <= 0 || info->bmiHeader.biHeight == 0)
+        throw no_bitmap();
+    const HDC screen = GetDC(nullptr);
+    const HBITMAP bitmap =
+        CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, bytes.data() + file.bfOffBits, info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (!bitmap) throw no_bitmap();
+    if (image_->bitmap) DeleteObject(image_->bitmap);
+    image_->bitmap = bitmap;
+    image_->width = info->bmiHeader.biWidth;
+    image_->height = std::abs(info->bmiHeader.biHeight);
+    const HDC memory = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    image_->bottom_left = GetPixel(memory, 0, image_->height - 1);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+}
+
+int TBitmap::Width() const
+{
+    return image_->width;
+}
+int TBitmap::Height() const
+{
+    return image_->height;
+}
+
+TImage::TImage(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>()) {}
+
+void TImage::PictureChanged()
+{
+    if (Visible()) invalidate_drawn(*this);
+}
+
+void TImage::SetTransparent(bool transparent)
+{
+    if (transparent == transparent_) return;
+    transparent_ = transparent;
+    PictureChanged();
+}
+
+// Painted by its parent: the picture unscaled at the top-left corner, clipped to
+// the image's bounds; with Transparent, the bitmap's bottom-left colour left out.
+void paint_image(const TImage& image, HDC dc)
+{
+    const TBitmap::Image& picture = image.Picture().Bitmap().Pixels();
+    if (!picture.bitmap) return;
+    const RECT& at = image.Handle().bounds;
+    const int width = std::min<int>(picture.width, at.right - at.left);
+    const int height = std::min<int>(picture.height, at.bottom - at.top);
+    const HDC memory = CreateCompatibleDC(dc);
+    const HGDIOBJ previous = SelectObject(memory, picture.bitmap);
+    if (image.Transparent())
+        TransparentBlt(dc, at.left, at.top, width, height, memory, 0, 0, width, height, picture.bottom_left);
+    else
+        BitBlt(dc, at.left, at.top, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+}
+
+// ---------------------------------------------------------------------------
+
+TLabel::TLabel(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>()) {}
+
+void TLabel::SetAutoSize(bool auto_size)
+{
+    auto_size_ = auto_size;
+    CaptionChanged();
+}
+
+void TLabel::CaptionChanged()
+{
+    if (!auto_size_) return;
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, form_font_of(*this) ? form_font_of(*this) : GetStockObject(SYSTEM_FONT));
+    SIZE size{0, 0};
+    const std::wstring& text = Handle().text;
+    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics;
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    SetBounds(Left(), Top(), size.cx, metrics.tmHeight);
+}
+
+void paint_label(const TLabel& label, HDC dc)
+{
+    RECT at = label.Handle().bounds;
+    const HFONT font = form_font_of(label);
+    const HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const std::wstring& text = label.Handle().text;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &at, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    if (previous) SelectObject(dc, previous);
+}
+
+// ---------------------------------------------------------------------------
+
+TCheckBox::TCheckBox(TComponent* owner)
+    : TWinControl(owner, std::make_unique<ControlHandle>(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX))
+{
+}
+
+bool TCheckBox::Checked() const
+{
+    return send(this, BM_GETCHECK) == BST_CHECKED;
+}
+
+// A change of state from the program is a click as much as the operator's.
+void TCheckBox::SetChecked(bool checked)
+{
+    if (checked == Checked()) return;
+    send(this, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
+    Click();
+}
+
+TButton::TButton(TComponent* owner)
+    : TWinControl(owner, std::make_unique<ControlHandle>(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON))
+{
+}

@@ -1,0 +1,191 @@
+// Forms and the application object on Win32: a form is a top-level window of
+// the layer's own class, its resources are the executable's, the report is the
+// platform's message box, and Application exists before WinMain runs, as the
+// platform's run time makes it.
+#include "platform/forms.h"
+
+#include "handle.h"  // windows.h, before the common controls
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "backend.h"
+#include "handle.h"
+#include "message_loop.h"
+#include "surface.h"
+
+namespace {
+
+constexpr wchar_t FORM_CLASS[] = L"VarnoltForm";
+
+std::string application_title;
+
+std::unique_ptr<ControlHandle> make_form_handle()
+{
+    auto handle = std::make_unique<ControlHandle>(FORM_CLASS);
+    handle->hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FORM_CLASS, L"",
+                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    if (!handle->hwnd) throw EOutOfResources("the platform could not make a window");
+    return handle;
+}
+
+// The executable's name without its folder and extension.
+std::string executable_name()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path);
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    return from_wide(name.substr(0, name.find_last_of(L'.')));
+}
+
+// The platform's run time makes the application object before WinMain runs.
+struct ApplicationInstance {
+    TApplication application;
+    ApplicationInstance() { Application = &application; }
+    ~ApplicationInstance() { Application = nullptr; }
+};
+ApplicationInstance instance;
+
+}  // namespace
+
+bool backend::ReadResource(const std::string& name, std::string& bytes)
+{
+    const HMODULE program = GetModuleHandleW(nullptr);
+    const HRSRC found = FindResourceW(program, to_wide(name).c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    if (!found) return false;
+    const HGLOBAL loaded = LoadResource(program, found);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data) return false;
+    bytes.assign(static_cast<const char*>(data), SizeofResource(program, found));
+    return true;
+}
+
+void backend::FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_order)
+{
+    // Tab moves through a parent's windows in their order from the top.
+    std::vector<HWND> last_of_parent;
+    for (const TWinControl* control : focus_order) {
+        const HWND hwnd = control->Handle().hwnd;
+        const HWND parent = GetParent(hwnd);
+        HWND after = HWND_TOP;
+        for (HWND seen : last_of_parent)
+            if (GetParent(seen) == parent) after = seen;
+        SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        last_of_parent.erase(std::remove_if(last_of_parent.begin(), last_of_parent.end(),
+                                            [&](HWND seen) { return GetParent(seen) == parent; }),
+                             last_of_parent.end());
+        last_of_parent.push_back(hwnd);
+    }
+    form.Handle().last_focus = focus_order.empty() ? nullptr : focus_order.front()->Handle().hwnd;
+    update_scroll_range(form);
+}
+
+void backend::ShowErrorBox(const std::string& title, const std::string& text)
+{
+    MessageBoxW(nullptr, to_wide(text).c_str(), to_wide(title).c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+void backend::ApplicationCreated()
+{
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSEXW form_class{};
+    form_class.cbSize = sizeof form_class;
+    form_class.lpfnWndProc = DefWindowProcW;  // each form takes the layer's procedure once it exists
+    form_class.hInstance = GetModuleHandleW(nullptr);
+    form_class.hIcon = LoadIconW(form_class.hInstance, L"MAINICON");
+    form_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    form_class.lpszClassName = FORM_CLASS;
+    RegisterClassExW(&form_class);
+    application_title = executable_name();
+}
+
+void backend::ApplicationDestroyed() {}
+
+// ---------------------------------------------------------------------------
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, make_form_handle())
+{
+    const HWND hwnd = Handle().hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<TControl*>(this)));
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&control_procedure));
+}
+
+TForm::~TForm()
+{
+    if (Application) Application->FormDestroyed(this);
+    // The owned controls go first, while the window they live in still exists.
+    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    if (Handle().font) DeleteObject(Handle().font);
+}
+
+void TForm::Show()
+{
+    const HWND hwnd = Handle().hwnd;
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    SetForegroundWindow(hwnd);
+    if (Handle().last_focus) SetFocus(Handle().last_focus);
+}
+
+void TForm::Close()
+{
+    if (Handle().hwnd) SendMessageW(Handle().hwnd, WM_CLOSE, 0, 0);
+}
+
+void TForm::SetColor(const std::string& colour_name)
+{
+    // The form's surface is painted in the button face colour.
+    if (colour_name != "clBtnFace") throw Exception("unknown colour " + colour_name);
+}
+
+void TForm::SetFont(const std::string& name, int height, bool bold)
+{
+    ControlHandle& h = Handle();
+    if (h.font) DeleteObject(h.font);
+    h.font = CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                         to_wide(name).c_str());
+    for (int i = 0; i < ComponentCount(); ++i) {
+        if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Handle().hwnd)
+            SendMessageW(control->Handle().hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(h.font), TRUE);
+    }
+}
+
+int TForm::ClientWidth() const
+{
+    RECT client;
+    GetClientRect(Handle().hwnd, &client);
+    return client.right;
+}
+int TForm::ClientHeight() const
+{
+    RECT client;
+    GetClientRect(Handle().hwnd, &client);
+    return client.bottom;
+}
+
+// ---------------------------------------------------------------------------
+
+void TApplication::Initialize() {}
+
+AnsiString TApplication::Title() const
+{
+    return application_title;
+}
+
+void TApplication::SetTitle(const AnsiString& title)
+{
+    application_title = title.str();
+}
+
+void TApplication::Run()
+{
+    if (!main_form_) return;
+    main_form_->Show();
+    run_message_loop(main_form_->Handle().hwnd);
+}

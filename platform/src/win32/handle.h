@@ -1,0 +1,48 @@
+// What stands behind a control on Win32: a window of the platform's own class
+// for the windowed controls, or only bounds for the controls (labels, images)
+// that their parent paints as part of its own surface. Private to the layer.
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TControl;
+
+struct ControlHandle {
+    // The platform's window class of a windowed control; none for the others.
+    explicit ControlHandle(const wchar_t* class_name = nullptr, DWORD window_style = 0, DWORD extended_style = 0)
+        : window_class(class_name), style(window_style), ex_style(extended_style)
+    {
+    }
+    ~ControlHandle();
+
+    bool windowed() const { return window_class != nullptr; }
+
+    const wchar_t* window_class;
+    DWORD style;
+    DWORD ex_style;
+    HWND hwnd = nullptr;           // made with the control; a child waits hidden until it has a parent
+    RECT bounds{0, 0, 0, 0};       // relative to the parent's client area
+    std::wstring text;             // the caption
+    std::vector<TControl*> drawn;  // the non-windowed children this control paints, in creation order
+
+    int frequency = 1;             // a trackbar's tick frequency, which the platform does not report
+    HFONT font = nullptr;          // a form's font, which its controls take
+    bool surface_due = false;      // Invalidate marked the own surface; Update paints it
+    POINT scrolled{0, 0};          // how far a form's client area is scrolled
+    HWND last_focus = nullptr;     // a form's control that had the focus when the form was last left
+
+    // The surface this window last painted, for putting on the screen only what changed.
+    HDC buffer = nullptr;
+    HBITMAP buffer_bitmap = nullptr;
+    std::uint32_t* buffer_pixels = nullptr;
+    HGDIOBJ buffer_previous = nullptr;
+    SIZE buffer_size{0, 0};
+};
+
+std::wstring to_wide(const std::string& text);
+std::string from_wide(const std::wstring& text);

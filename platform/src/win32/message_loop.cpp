@@ -1,0 +1,92 @@
+// The platform's window-message timers fire at 100 a second at best; a waitable
+// timer keeps its period on absolute deadlines, down to 1 ms, and the loop waits
+// on it together with the messages. A periodic timer stays signalled once however
+// many periods pass while the thread is busy, so late ticks arrive as one.
+#include "message_loop.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "backend.h"
+#include "platform/controls.h"
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace {
+std::vector<TTimer::Clock*> armed_clocks;
+}  // namespace
+
+struct TTimer::Clock {
+    HANDLE timer = nullptr;
+    TTimer* owner = nullptr;
+    bool armed = false;
+
+    ~Clock()
+    {
+        backend::ClockDisarm(*this);
+        if (timer) CloseHandle(timer);
+    }
+};
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(std::make_unique<Clock>()) {}
+
+TTimer::~TTimer() = default;
+
+bool backend::ClockOpen(TTimer::Clock& clock, TTimer& owner)
+{
+    if (clock.timer) return true;
+    clock.timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    // Windows before 10 has no high-resolution timers; an ordinary one still
+    // keeps absolute deadlines.
+    if (!clock.timer) clock.timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    clock.owner = &owner;
+    // The loop waits on at most MAXIMUM_WAIT_OBJECTS handles, one of them the messages'.
+    return clock.timer != nullptr && armed_clocks.size() < MAXIMUM_WAIT_OBJECTS - 1;
+}
+
+void backend::ClockArm(TTimer::Clock& clock, unsigned milliseconds)
+{
+    LARGE_INTEGER due;
+    due.QuadPart = -10000LL * milliseconds;  // relative, in 100 ns
+    SetWaitableTimer(clock.timer, &due, static_cast<LONG>(milliseconds), nullptr, nullptr, FALSE);
+    clock.armed = true;
+    armed_clocks.push_back(&clock);
+}
+
+void backend::ClockDisarm(TTimer::Clock& clock)
+{
+    if (!clock.armed) return;
+    CancelWaitableTimer(clock.timer);
+    clock.armed = false;
+    armed_clocks.erase(std::remove(armed_clocks.begin(), armed_clocks.end(), &clock), armed_clocks.end());
+}
+
+bool backend::ClockArmed(const TTimer::Clock& clock)
+{
+    return clock.armed;
+}
+
+void run_message_loop(HWND main_window)
+{
+    std::vector<HANDLE> handles;
+    std::vector<TTimer::Clock*> clocks;
+    for (;;) {
+        clocks = armed_clocks;
+        handles.clear();
+        for (const TTimer::Clock* clock : clocks) handles.push_back(clock->timer);
+        const DWORD woken = MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), INFINITE,
+                                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woken < WAIT_OBJECT_0 + handles.size()) clocks[woken - WAIT_OBJECT_0]->owner->Timer();
+        // The messages are taken after every tick, so that a busy timer never
+        // starves them.
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return;
+            if (IsWindow(main_window) && IsDialogMessageW(main_window, &message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}

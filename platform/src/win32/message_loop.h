@@ -1,0 +1,9 @@
+// The message loop of the Win32 backend: the thread's messages, the form's
+// keyboard navigation, and the timers' clocks, which are waitable timers the
+// loop waits on beside the messages. Private to the layer.
+#pragma once
+
+#include "handle.h"
+
+// Runs until the thread is told to quit (the main form is gone).
+void run_message_loop(HWND main_window);

@@ -1,0 +1,286 @@
+#include "surface.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/forms.h"
+
+namespace {
+
+// The procedure of the window's class: the platform's own control, or for a
+// form the default one.
+LRESULT hand_on(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    const auto original = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
+    return CallWindowProcW(original, hwnd, message, wparam, lparam);
+}
+
+TControl* control_of(HWND hwnd)
+{
+    return hwnd ? reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+}
+
+SIZE client_size(HWND hwnd)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return {client.right, client.bottom};
+}
+
+// A top-down 32-bit surface of that size, its pixels readable.
+void make_buffer(ControlHandle& h, SIZE size)
+{
+    if (h.buffer) {
+        SelectObject(h.buffer, h.buffer_previous);
+        DeleteObject(h.buffer_bitmap);
+        DeleteDC(h.buffer);
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = std::max<LONG>(1, size.cx);
+    info.bmiHeader.biHeight = -std::max<LONG>(1, size.cy);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    h.buffer = CreateCompatibleDC(nullptr);
+    h.buffer_bitmap = CreateDIBSection(h.buffer, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    h.buffer_previous = SelectObject(h.buffer, h.buffer_bitmap);
+    h.buffer_pixels = static_cast<std::uint32_t*>(pixels);
+    h.buffer_size = size;
+}
+
+// The own surface: the background, a group box's frame and caption, and the
+// labels and images on it, each over those created before it.
+void render(const TWinControl& control, HDC dc, SIZE size)
+{
+    const ControlHandle& h = control.Handle();
+    const RECT all{0, 0, size.cx, size.cy};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    if (dynamic_cast<const TGroupBox*>(&control)) hand_on(h.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    POINT origin;
+    SetViewportOrgEx(dc, -h.scrolled.x, -h.scrolled.y, &origin);
+    for (const TControl* child : h.drawn) {
+        if (!child->Visible()) continue;
+        if (const auto* image = dynamic_cast<const TImage*>(child)) paint_image(*image, dc);
+        if (const auto* label = dynamic_cast<const TLabel*>(child)) paint_label(*label, dc);
+    }
+    SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+}
+
+void paint(TWinControl& control)
+{
+    ControlHandle& h = control.Handle();
+    PAINTSTRUCT paint_info;
+    const HDC dc = BeginPaint(h.hwnd, &paint_info);
+    const SIZE size = client_size(h.hwnd);
+    if (!h.buffer || h.buffer_size.cx != size.cx || h.buffer_size.cy != size.cy) make_buffer(h, size);
+    render(control, h.buffer, size);
+    const RECT& area = paint_info.rcPaint;
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, h.buffer, area.left, area.top,
+           SRCCOPY);
+    EndPaint(h.hwnd, &paint_info);
+}
+
+void notify(HWND from, UINT message, WPARAM wparam)
+{
+    TControl* control = control_of(from);
+    if (!control) return;
+    if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
+        if (auto* box = dynamic_cast<TCheckBox*>(control)) box->Click();
+        if (auto* button = dynamic_cast<TButton*>(control)) button->Click();
+    } else if (message == WM_HSCROLL || message == WM_VSCROLL) {
+        // Every notification of the trackbar is a change, even one that leaves
+        // the position where it was.
+        if (auto* slider = dynamic_cast<TTrackBar*>(control)) slider->Changed();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+struct DueArea {
+    HWND hwnd;
+    RECT area;
+};
+std::vector<DueArea> due_areas;
+UINT_PTR frame_timer = 0;
+
+void CALLBACK present_frame(HWND, UINT, UINT_PTR, DWORD)
+{
+    KillTimer(nullptr, frame_timer);
+    frame_timer = 0;
+    for (const DueArea& due : std::exchange(due_areas, {}))
+        if (IsWindow(due.hwnd)) InvalidateRect(due.hwnd, &due.area, FALSE);
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling a form whose client area is smaller than its controls
+
+void scroll_form(TForm& form, int bar, WPARAM request)
+{
+    ControlHandle& h = form.Handle();
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(h.hwnd, bar, &info);
+    int position = info.nPos;
+    switch (LOWORD(request)) {
+        case SB_LINEUP: position -= 16; break;
+        case SB_LINEDOWN: position += 16; break;
+        case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
+        case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: position = info.nTrackPos; break;
+        case SB_TOP: position = info.nMin; break;
+        case SB_BOTTOM: position = info.nMax; break;
+        default: return;
+    }
+    position = std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - static_cast<int>(info.nPage) + 1));
+    if (position == info.nPos) return;
+    SetScrollPos(h.hwnd, bar, position, TRUE);
+    const int delta = info.nPos - position;
+    LONG& scrolled = bar == SB_HORZ ? h.scrolled.x : h.scrolled.y;
+    scrolled = position;
+    ScrollWindowEx(h.hwnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE);
+}
+
+}  // namespace
+
+HFONT form_font_of(const TControl& control)
+{
+    const TControl* top = &control;
+    while (top->Parent()) top = top->Parent();
+    return top->Handle().font;
+}
+
+void invalidate_with_next_frame(HWND hwnd, const RECT& area)
+{
+    for (DueArea& due : due_areas) {
+        if (due.hwnd == hwnd) {
+            UnionRect(&due.area, &due.area, &area);
+            return;
+        }
+    }
+    due_areas.push_back({hwnd, area});
+    if (!frame_timer) frame_timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM + 6, &present_frame);
+}
+
+void update_own_surface(TWinControl& control)
+{
+    ControlHandle& h = control.Handle();
+    if (!h.surface_due) return;
+    h.surface_due = false;
+    if (!h.hwnd || !IsWindowVisible(h.hwnd)) return;  // the first paint shows it
+    const SIZE size = client_size(h.hwnd);
+    if (!h.buffer || h.buffer_size.cx != size.cx || h.buffer_size.cy != size.cy) {
+        make_buffer(h, size);
+        render(control, h.buffer, size);
+        invalidate_with_next_frame(h.hwnd, RECT{0, 0, size.cx, size.cy});
+        return;
+    }
+    // Paint into a scratch surface and put on the screen what differs from
+    // what it showed.
+    static ControlHandle scratch;
+    if (!scratch.buffer || scratch.buffer_size.cx != size.cx || scratch.buffer_size.cy != size.cy)
+        make_buffer(scratch, size);
+    render(control, scratch.buffer, size);
+    GdiFlush();
+    RECT changed{size.cx, size.cy, 0, 0};
+    for (LONG y = 0; y < size.cy; ++y) {
+        const std::uint32_t* now = scratch.buffer_pixels + y * size.cx;
+        const std::uint32_t* before = h.buffer_pixels + y * size.cx;
+        if (std::equal(now, now + size.cx, before)) continue;
+        for (LONG x = 0; x < size.cx; ++x) {
+            if (now[x] == before[x]) continue;
+            changed = {std::min(changed.left, x), std::min(changed.top, y), std::max(changed.right, x + 1),
+                       std::max(changed.bottom, y + 1)};
+        }
+    }
+    if (IsRectEmpty(&changed)) return;
+    BitBlt(h.buffer, 0, 0, size.cx, size.cy, scratch.buffer, 0, 0, SRCCOPY);
+    invalidate_with_next_frame(h.hwnd, changed);
+}
+
+void update_scroll_range(TForm& form)
+{
+    ControlHandle& h = form.Handle();
+    RECT extent{0, 0, 0, 0};
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        const auto* control = dynamic_cast<const TControl*>(form.Components(i));
+        if (!control || control->Parent() != &form) continue;
+        extent.right = std::max<LONG>(extent.right, control->Left() + h.scrolled.x + control->Width());
+        extent.bottom = std::max<LONG>(extent.bottom, control->Top() + h.scrolled.y + control->Height());
+    }
+    const SIZE client = client_size(h.hwnd);
+    for (const auto& [bar, range, page] : {std::tuple{SB_HORZ, extent.right, client.cx}, std::tuple{SB_VERT, extent.bottom, client.cy}}) {
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, static_cast<int>(range) - 1, static_cast<UINT>(page), 0, 0};
+        SetScrollInfo(h.hwnd, bar, &info, TRUE);
+    }
+}
+
+LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    TControl* control = control_of(hwnd);
+    auto* form = dynamic_cast<TForm*>(control);
+    auto* own_surface = form ? static_cast<TWinControl*>(form) : dynamic_cast<TGroupBox*>(control);
+    switch (message) {
+        case WM_COMMAND:
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (lparam) {
+                notify(reinterpret_cast<HWND>(lparam), message, wparam);
+                return 0;
+            }
+            // Enter on a focused push button comes from the keyboard navigation as
+            // the window's OK command.
+            if (form && message == WM_COMMAND && LOWORD(wparam) == IDOK) {
+                if (auto* button = dynamic_cast<TButton*>(control_of(GetFocus()))) button->Click();
+                return 0;
+            }
+            if (form && message != WM_COMMAND) {
+                scroll_form(*form, message == WM_HSCROLL ? SB_HORZ : SB_VERT, wparam);
+                return 0;
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            const auto dc = reinterpret_cast<HDC>(wparam);
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        case WM_ERASEBKGND:
+            if (own_surface) return 1;
+            break;
+        case WM_PAINT:
+            if (own_surface) {
+                paint(*own_surface);
+                return 0;
+            }
+            break;
+        case WM_SIZE:
+            if (form) update_scroll_range(*form);
+            break;
+        case WM_ACTIVATE:
+            // The focus goes back where it was when the window is left and entered again.
+            if (form && LOWORD(wparam) == WA_INACTIVE) {
+                const HWND focus = GetFocus();
+                if (focus && IsChild(hwnd, focus)) form->Handle().last_focus = focus;
+            } else if (form && form->Handle().last_focus && IsWindow(form->Handle().last_focus)) {
+                SetFocus(form->Handle().last_focus);
+                return 0;
+            }
+            break;
+        case WM_DESTROY:
+            if (form && Application && Application->MainForm() == form) PostQuitMessage(0);
+            break;
+        case WM_NCDESTROY:
+            if (control) control->Handle().hwnd = nullptr;
+            break;
+        default:
+            break;
+    }
+    return hand_on(hwnd, message, wparam, lparam);
+}

@@ -1,0 +1,35 @@
+// How the Win32 backend paints: each window of ours (the form, a group box)
+// paints its own surface (its background, a group box's frame and caption, and
+// the labels and images on it) into a buffer of its own and puts on the screen
+// only the pixels that changed, at most once a screen frame. Private to the layer.
+#pragma once
+
+#include "handle.h"
+
+class TImage;
+class TLabel;
+class TWinControl;
+
+// The non-windowed controls, painted by their parent at their bounds.
+void paint_image(const TImage& image, HDC dc);
+void paint_label(const TLabel& label, HDC dc);
+
+// The font a control takes from its form, if the form has set one.
+HFONT form_font_of(const TControl& control);
+
+// The window procedure of every windowed control: routes the platform's
+// notifications to the controls' events and paints the own surface of forms and
+// group boxes; everything else goes to the class's own procedure.
+LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Marks part of a window's client area for painting with the next frame.
+void invalidate_with_next_frame(HWND hwnd, const RECT& area);
+
+class TForm;
+
+// Sets a form's scroll bars to what its client area leaves of its controls.
+void update_scroll_range(TForm& form);
+
+// Paints the control's own surface into its buffer and, where pixels changed,
+// has them put on the screen with the next frame.
+void update_own_surface(TWinControl& control);

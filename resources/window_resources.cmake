@@ -1,11 +1,10 @@
 # Compiles the window's layout TFORM1, its lamp pictures and the program's icon
 # into target, under :/varnolt/ where the layer looks for them.
-# On Windows they are the executable's resources, compiled into whatever links
-# target.
+# On Windows they are resources of the executable target, which windres compiles.
 function(varnolt_add_window_resources target)
     set(resource_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     if(WIN32)
-        target_sources(${target} INTERFACE ${resource_dir}/window.rc)
+        target_sources(${target} PRIVATE ${resource_dir}/window.rc)
         return()
     endif()
     set_source_files_properties(${resource_dir}/TForm1.form PROPERTIES QT_RESOURCE_ALIAS TFORM1)

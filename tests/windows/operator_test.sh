@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The real varnolt.exe under Wine on a virtual display, used as an operator uses
+# it: keys through xdotool, the lamps read from the screen's pixels, the window
+# closed as a window manager closes it.
+# Usage: operator_test.sh WINE_RUN EXE SOURCE_DIR
+set -euo pipefail
+wine_run=$1
+program=$2
+source_dir=$3
+here=$(cd "$(dirname "$0")" && pwd)
+x11="$here/../e2e/x11.py"
+failures=0
+passes=0
+expect() {  # expect "what" expected actual
+    if [[ "$2" == "$3" ]]; then
+        echo "ok: $1"
+        passes=$((passes + 1))
+    else
+        echo "FAILED: $1: expected \"$2\", saw \"$3\""
+        failures=$((failures + 1))
+    fi
+}
+
+display=:$((300 + ($$ + 450) % 600))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$wine_run" "$program" &
+simulator=$!
+window=$(timeout 60 xdotool search --sync --name '^Simulator - Varnolt - vt 2002$' | head -n 1)
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# Without a window manager the client area stands inside the frame the
+# platform reserves: 4 pixels at the sides, 23 at the top for the caption.
+expect "the window stands at 247, 261 with the outer size 631 x 347" "247 261 623 320" \
+    "$((X - 4)) $((Y - 23)) $WIDTH $HEIGHT"
+lamps() { python3 "$x11" lamps "$X" "$Y" "$source_dir/resources"; }
+expect "at start six unlit lamps and two empty places" "unlit unlit empty empty unlit unlit unlit unlit" "$(lamps)"
+
+keys() { xdotool key --delay 20 "$@"; sleep 0.4; }
+xdotool windowfocus "$window"
+sleep 0.3
+keys Tab Tab Tab                          # temp3
+xdotool key --repeat 20 --delay 10 Right  # to 70
+sleep 0.3
+keys Tab Tab Tab Tab Tab space            # tick "Kontinuerlig drift": the speed slider untouched, 100 ms
+sleep 1.0                                 # about ten ticks
+keys space                                # clear it
+expect "ticks at 100 ms from counter 0 light fans 0, 1, 4, 5, 6, 7 (243)" "lit lit empty empty lit lit lit lit" \
+    "$(lamps)"
+stopped=$(lamps)
+sleep 0.5
+expect "once the box is cleared the lamps stay" "$stopped" "$(lamps)"
+
+keys Tab Tab                              # "Stega manuellt"
+xdotool key --repeat 110 --delay 5 space  # the counter passes 114: fan 5 goes off
+sleep 1
+expect "past counter 114 fan 5 is off (211)" "lit lit empty empty lit unlit lit lit" "$(lamps)"
+xdotool key --repeat 20 --delay 5 Return  # Enter presses the button too; past 127 only fans 0 and 7 (129)
+sleep 1
+expect "past counter 127 only fans 0 and 7 are on (129)" "lit unlit empty empty unlit unlit unlit lit" "$(lamps)"
+
+python3 "$x11" close "$window"
+status=0
+timeout 20 tail --pid="$simulator" -f /dev/null || status=timeout
+wait "$simulator" || status=$?
+expect "closing the window ends the program with exit code 0" 0 "$status"
+
+echo "$passes passed, $failures failed"
+((failures == 0))

@@ -8,7 +8,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "backend.h"
 #include "handle.h"
@@ -60,8 +62,10 @@ void set_style(const TControl* control, LONG_PTR clear, LONG_PTR set)
 // The area of a non-windowed control on its parent, for painting.
 void invalidate_drawn(const TControl& control)
 {
-    if (control.Parent() && control.Parent()->Handle().hwnd)
-        invalidate_with_next_frame(control.Parent()->Handle().hwnd, control.Handle().bounds);
+    if (!control.Parent()) return;
+    ControlHandle& parent = control.Parent()->Handle();
+    parent.surface_changed = true;
+    if (parent.hwnd) invalidate_with_next_frame(parent.hwnd, control.Handle().bounds);
 }
 
 }  // namespace
@@ -89,11 +93,6 @@ std::string from_wide(const std::wstring& text)
 ControlHandle::~ControlHandle()
 {
     if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-    if (buffer) {
-        SelectObject(buffer, buffer_previous);
-        DeleteObject(buffer_bitmap);
-        DeleteDC(buffer);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -365,16 +364,12 @@ void TTrackBar::SetSliderVisible(bool visible)
 
 // ---------------------------------------------------------------------------
 
+// The picture's pixels, top row first, as 0x00RRGGBB: what the surfaces are
+// painted in.
 struct TBitmap::Image {
-    HBITMAP bitmap = nullptr;
+    std::vector<std::uint32_t> pixels;
     int width = 0;
     int height = 0;
-    COLORREF bottom_left = 0;
-
-    ~Image()
-    {
-        if (bitmap) DeleteObject(bitmap);
-    }
 };
 
 TBitmap::TBitmap() : image_(std::make_unique<Image>()) {}
@@ -389,22 +384,26 @@ void TBitmap::LoadFromResourceName(const AnsiString& name)
     BITMAPFILEHEADER file;
     std::copy_n(bytes.data(), sizeof file, reinterpret_cast<char*>(&file));
     const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + sizeof(BITMAPFILEHEADER));
-    if (file.bfOffBits >= bytes.size() || info->bmiHeader.biWidth <= 0 || info->bmiHeader.biHeight == 0)
+    const LONG width = info->bmiHeader.biWidth;
+    const LONG height = std::abs(info->bmiHeader.biHeight);
+    if (file.bfOffBits >= bytes.size() || width <= 0 || height == 0 || width > 4096 || height > 4096)
         throw no_bitmap();
+    // The platform reads the bitmap, whatever its format, into 32-bit pixels.
     const HDC screen = GetDC(nullptr);
     const HBITMAP bitmap =
         CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, bytes.data() + file.bfOffBits, info, DIB_RGB_COLORS);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+    BITMAPINFO wanted{};
+    wanted.bmiHeader = {sizeof wanted.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const int rows =
+        bitmap ? GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &wanted, DIB_RGB_COLORS) : 0;
+    if (bitmap) DeleteObject(bitmap);
     ReleaseDC(nullptr, screen);
-    if (!bitmap) throw no_bitmap();
-    if (image_->bitmap) DeleteObject(image_->bitmap);
-    image_->bitmap = bitmap;
-    image_->width = info->bmiHeader.biWidth;
-    image_->height = std::abs(info->bmiHeader.biHeight);
-    const HDC memory = CreateCompatibleDC(nullptr);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    image_->bottom_left = GetPixel(memory, 0, image_->height - 1);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
+    if (rows != height) throw no_bitmap();
+    for (std::uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    image_->pixels = std::move(pixels);
+    image_->width = width;
+    image_->height = height;
 }
 
 int TBitmap::Width() const
@@ -432,21 +431,25 @@ void TImage::SetTransparent(bool transparent)
 
 // Painted by its parent: the picture unscaled at the top-left corner, clipped to
 // the image's bounds; with Transparent, the bitmap's bottom-left colour left out.
-void paint_image(const TImage& image, HDC dc)
+void paint_image(const TImage& image, Pixels target, POINT origin)
 {
     const TBitmap::Image& picture = image.Picture().Bitmap().Pixels();
-    if (!picture.bitmap) return;
+    if (picture.pixels.empty()) return;
     const RECT& at = image.Handle().bounds;
+    const std::uint32_t clear = picture.pixels[static_cast<std::size_t>((picture.height - 1) * picture.width)];
     const int width = std::min<int>(picture.width, at.right - at.left);
     const int height = std::min<int>(picture.height, at.bottom - at.top);
-    const HDC memory = CreateCompatibleDC(dc);
-    const HGDIOBJ previous = SelectObject(memory, picture.bitmap);
-    if (image.Transparent())
-        TransparentBlt(dc, at.left, at.top, width, height, memory, 0, 0, width, height, picture.bottom_left);
-    else
-        BitBlt(dc, at.left, at.top, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
+    for (int y = 0; y < height; ++y) {
+        const LONG row = at.top + y - origin.y;
+        if (row < 0 || row >= target.size.cy) continue;
+        for (int x = 0; x < width; ++x) {
+            const LONG column = at.left + x - origin.x;
+            if (column < 0 || column >= target.size.cx) continue;
+            const std::uint32_t pixel = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
+            if (image.Transparent() && pixel == clear) continue;
+            target.pixels[row * target.size.cx + column] = pixel;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -462,16 +465,25 @@ void TLabel::SetAutoSize(bool auto_size)
 void TLabel::CaptionChanged()
 {
     if (!auto_size_) return;
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(screen, form_font_of(*this) ? form_font_of(*this) : GetStockObject(SYSTEM_FONT));
-    SIZE size{0, 0};
-    const std::wstring& text = Handle().text;
-    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
-    TEXTMETRICW metrics;
-    GetTextMetricsW(screen, &metrics);
-    SelectObject(screen, previous);
-    ReleaseDC(nullptr, screen);
-    SetBounds(Left(), Top(), size.cx, metrics.tmHeight);
+    ControlHandle& h = Handle();
+    // Measuring a text costs more than showing it, and a readout comes back to
+    // the same few hundred texts again and again.
+    auto known = h.text_widths.find(h.text);
+    if (known == h.text_widths.end()) {
+        if (h.text_widths.size() >= 1024) h.text_widths.clear();
+        const HDC screen = GetDC(nullptr);
+        const HFONT font = form_font_of(*this);
+        const HGDIOBJ previous = SelectObject(screen, font ? font : GetStockObject(SYSTEM_FONT));
+        SIZE size{0, 0};
+        GetTextExtentPoint32W(screen, h.text.c_str(), static_cast<int>(h.text.size()), &size);
+        TEXTMETRICW metrics;
+        GetTextMetricsW(screen, &metrics);
+        SelectObject(screen, previous);
+        ReleaseDC(nullptr, screen);
+        h.text_height = metrics.tmHeight;
+        known = h.text_widths.emplace(h.text, size.cx).first;
+    }
+    SetBounds(Left(), Top(), known->second, h.text_height);
 }
 
 void paint_label(const TLabel& label, HDC dc)

@@ -8,9 +8,28 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TControl;
+
+// A 32-bit surface in memory, top row first, whose pixels can be read and written.
+struct PixelBuffer {
+    PixelBuffer() = default;
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+    ~PixelBuffer() { reset(); }
+
+    // Makes it of that size, if it is not already; returns whether it was made anew.
+    bool fit(SIZE wanted);
+    void reset();
+
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    std::uint32_t* pixels = nullptr;
+    SIZE size{0, 0};
+};
 
 struct ControlHandle {
     // The platform's window class of a windowed control; none for the others.
@@ -33,15 +52,18 @@ struct ControlHandle {
     int frequency = 1;             // a trackbar's tick frequency, which the platform does not report
     HFONT font = nullptr;          // a form's font, which its controls take
     bool surface_due = false;      // Invalidate marked the own surface; Update paints it
+    bool surface_changed = true;   // something drawn on the own surface changed since it was last painted
+    std::unordered_map<std::wstring, int> text_widths;  // a label's widths of the texts it has shown
+    int text_height = 0;                                // and the height of a line in its font
     POINT scrolled{0, 0};          // how far a form's client area is scrolled
     HWND last_focus = nullptr;     // a form's control that had the focus when the form was last left
 
-    // The surface this window last painted, for putting on the screen only what changed.
-    HDC buffer = nullptr;
-    HBITMAP buffer_bitmap = nullptr;
-    std::uint32_t* buffer_pixels = nullptr;
-    HGDIOBJ buffer_previous = nullptr;
-    SIZE buffer_size{0, 0};
+    // The surface this window last painted, for putting on the screen only what
+    // changed; and its background with a group box's frame and caption, which
+    // change far less often than what is drawn on them.
+    PixelBuffer buffer;
+    PixelBuffer frame;
+    bool frame_due = true;
 };
 
 std::wstring to_wide(const std::string& text);

@@ -68,25 +68,50 @@ bool backend::ClockArmed(const TTimer::Clock& clock)
     return clock.armed;
 }
 
-void run_message_loop(HWND main_window)
-{
+namespace {
+
+// The armed clocks as the loop waits on them.
+struct Waited {
     std::vector<HANDLE> handles;
     std::vector<TTimer::Clock*> clocks;
-    for (;;) {
+
+    void take()
+    {
         clocks = armed_clocks;
         handles.clear();
         for (const TTimer::Clock* clock : clocks) handles.push_back(clock->timer);
-        const DWORD woken = MsgWaitForMultipleObjectsEx(static_cast<DWORD>(handles.size()), handles.data(), INFINITE,
-                                                        QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (woken < WAIT_OBJECT_0 + handles.size()) clocks[woken - WAIT_OBJECT_0]->owner->Timer();
-        // The messages are taken after every tick, so that a busy timer never
-        // starves them.
+    }
+    DWORD count() const { return static_cast<DWORD>(handles.size()); }
+    // Fires the clock that woke the wait, if one did.
+    bool fire(DWORD woken) const
+    {
+        if (woken >= WAIT_OBJECT_0 + count()) return false;
+        clocks[woken - WAIT_OBJECT_0]->owner->Timer();
+        return true;
+    }
+};
+
+}  // namespace
+
+void run_message_loop(HWND main_window)
+{
+    Waited waited;
+    for (;;) {
+        waited.take();
+        waited.fire(MsgWaitForMultipleObjectsEx(waited.count(), waited.handles.data(), INFINITE, QS_ALLINPUT,
+                                                MWMO_INPUTAVAILABLE));
+        // Then the messages; a tick that falls due between two of them comes
+        // first, so that neither a busy timer starves the messages nor a run of
+        // painting holds up the timer.
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return;
-            if (IsWindow(main_window) && IsDialogMessageW(main_window, &message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
+            if (!IsWindow(main_window) || !IsDialogMessageW(main_window, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            waited.take();
+            if (waited.count()) waited.fire(WaitForMultipleObjects(waited.count(), waited.handles.data(), FALSE, 0));
         }
     }
 }

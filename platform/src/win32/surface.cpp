@@ -29,45 +29,86 @@ SIZE client_size(HWND hwnd)
     return {client.right, client.bottom};
 }
 
-// A top-down 32-bit surface of that size, its pixels readable.
-void make_buffer(ControlHandle& h, SIZE size)
+}  // namespace
+
+bool PixelBuffer::fit(SIZE wanted)
 {
-    if (h.buffer) {
-        SelectObject(h.buffer, h.buffer_previous);
-        DeleteObject(h.buffer_bitmap);
-        DeleteDC(h.buffer);
-    }
+    if (dc && wanted.cx == size.cx && wanted.cy == size.cy) return false;
+    reset();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = std::max<LONG>(1, size.cx);
-    info.bmiHeader.biHeight = -std::max<LONG>(1, size.cy);
+    info.bmiHeader.biWidth = std::max<LONG>(1, wanted.cx);
+    info.bmiHeader.biHeight = -std::max<LONG>(1, wanted.cy);
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    h.buffer = CreateCompatibleDC(nullptr);
-    h.buffer_bitmap = CreateDIBSection(h.buffer, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    h.buffer_previous = SelectObject(h.buffer, h.buffer_bitmap);
-    h.buffer_pixels = static_cast<std::uint32_t*>(pixels);
-    h.buffer_size = size;
+    void* bits = nullptr;
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    previous = SelectObject(dc, bitmap);
+    pixels = static_cast<std::uint32_t*>(bits);
+    size = wanted;
+    return true;
 }
 
-// The own surface: the background, a group box's frame and caption, and the
-// labels and images on it, each over those created before it.
-void render(const TWinControl& control, HDC dc, SIZE size)
+void PixelBuffer::reset()
+{
+    if (!dc) return;
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    dc = nullptr;
+    pixels = nullptr;
+}
+
+namespace {
+
+// The background with a group box's frame and caption, painted again only when
+// the size, caption or font changed.
+const PixelBuffer& frame_of(const TWinControl& control, SIZE size)
+{
+    ControlHandle& h = control.Handle();
+    if (h.frame.fit(size) || h.frame_due) {
+        const RECT all{0, 0, size.cx, size.cy};
+        FillRect(h.frame.dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+        if (dynamic_cast<const TGroupBox*>(&control))
+            hand_on(h.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(h.frame.dc), PRF_CLIENT);
+        h.frame_due = false;
+    }
+    return h.frame;
+}
+
+RECT whole(SIZE size)
+{
+    return {0, 0, size.cx, size.cy};
+}
+
+// The own surface, or the part of it in area: the background, a group box's
+// frame and caption, and the labels and images on it, each over those created
+// before it.
+void render(const TWinControl& control, const PixelBuffer& target, const RECT& area)
 {
     const ControlHandle& h = control.Handle();
-    const RECT all{0, 0, size.cx, size.cy};
-    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
-    if (dynamic_cast<const TGroupBox*>(&control)) hand_on(h.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    POINT origin;
-    SetViewportOrgEx(dc, -h.scrolled.x, -h.scrolled.y, &origin);
+    const HDC dc = target.dc;
+    const PixelBuffer& frame = frame_of(control, target.size);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, frame.dc, area.left, area.top,
+           SRCCOPY);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    SetViewportOrgEx(dc, -h.scrolled.x, -h.scrolled.y, nullptr);
+    RECT scrolled_area = area;
+    OffsetRect(&scrolled_area, h.scrolled.x, h.scrolled.y);
     for (const TControl* child : h.drawn) {
-        if (!child->Visible()) continue;
-        if (const auto* image = dynamic_cast<const TImage*>(child)) paint_image(*image, dc);
+        RECT overlap;
+        if (!child->Visible() || !IntersectRect(&overlap, &child->Handle().bounds, &scrolled_area)) continue;
         if (const auto* label = dynamic_cast<const TLabel*>(child)) paint_label(*label, dc);
+        if (const auto* image = dynamic_cast<const TImage*>(child)) {
+            // Images go straight into the pixels, after what GDI has drawn so far.
+            GdiFlush();
+            paint_image(*image, Pixels{target.pixels, target.size}, h.scrolled);
+        }
     }
-    SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    RestoreDC(dc, saved);
 }
 
 void paint(TWinControl& control)
@@ -75,11 +116,11 @@ void paint(TWinControl& control)
     ControlHandle& h = control.Handle();
     PAINTSTRUCT paint_info;
     const HDC dc = BeginPaint(h.hwnd, &paint_info);
-    const SIZE size = client_size(h.hwnd);
-    if (!h.buffer || h.buffer_size.cx != size.cx || h.buffer_size.cy != size.cy) make_buffer(h, size);
-    render(control, h.buffer, size);
     const RECT& area = paint_info.rcPaint;
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, h.buffer, area.left, area.top,
+    // What lies outside the area to paint is in the buffer as it is shown.
+    render(control, h.buffer, h.buffer.fit(client_size(h.hwnd)) ? whole(h.buffer.size) : area);
+    h.surface_changed = false;
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, h.buffer.dc, area.left, area.top,
            SRCCOPY);
     EndPaint(h.hwnd, &paint_info);
 }
@@ -174,23 +215,26 @@ void update_own_surface(TWinControl& control)
     h.surface_due = false;
     if (!h.hwnd || !IsWindowVisible(h.hwnd)) return;  // the first paint shows it
     const SIZE size = client_size(h.hwnd);
-    if (!h.buffer || h.buffer_size.cx != size.cx || h.buffer_size.cy != size.cy) {
-        make_buffer(h, size);
-        render(control, h.buffer, size);
-        invalidate_with_next_frame(h.hwnd, RECT{0, 0, size.cx, size.cy});
+    if (h.buffer.fit(size)) {
+        render(control, h.buffer, whole(size));
+        h.surface_changed = false;
+        invalidate_with_next_frame(h.hwnd, whole(size));
         return;
     }
+    // Nothing drawn on the surface changed since it was painted: painting it
+    // again would give the same pixels.
+    if (!h.surface_changed) return;
+    h.surface_changed = false;
     // Paint into a scratch surface and put on the screen what differs from
     // what it showed.
-    static ControlHandle scratch;
-    if (!scratch.buffer || scratch.buffer_size.cx != size.cx || scratch.buffer_size.cy != size.cy)
-        make_buffer(scratch, size);
-    render(control, scratch.buffer, size);
+    static PixelBuffer scratch;
+    scratch.fit(size);
+    render(control, scratch, whole(size));
     GdiFlush();
     RECT changed{size.cx, size.cy, 0, 0};
     for (LONG y = 0; y < size.cy; ++y) {
-        const std::uint32_t* now = scratch.buffer_pixels + y * size.cx;
-        const std::uint32_t* before = h.buffer_pixels + y * size.cx;
+        const std::uint32_t* now = scratch.pixels + y * size.cx;
+        const std::uint32_t* before = h.buffer.pixels + y * size.cx;
         if (std::equal(now, now + size.cx, before)) continue;
         for (LONG x = 0; x < size.cx; ++x) {
             if (now[x] == before[x]) continue;
@@ -199,7 +243,7 @@ void update_own_surface(TWinControl& control)
         }
     }
     if (IsRectEmpty(&changed)) return;
-    BitBlt(h.buffer, 0, 0, size.cx, size.cy, scratch.buffer, 0, 0, SRCCOPY);
+    BitBlt(h.buffer.dc, 0, 0, size.cx, size.cy, scratch.dc, 0, 0, SRCCOPY);
     invalidate_with_next_frame(h.hwnd, changed);
 }
 
@@ -261,7 +305,10 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
             }
             break;
         case WM_SIZE:
-            if (form) update_scroll_range(*form);
+        case WM_SETTEXT:
+        case WM_SETFONT:
+            if (own_surface) own_surface->Handle().frame_due = true;
+            if (form && message == WM_SIZE) update_scroll_range(*form);
             break;
         case WM_ACTIVATE:
             // The focus goes back where it was when the window is left and entered again.

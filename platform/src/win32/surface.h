@@ -10,8 +10,15 @@ class TImage;
 class TLabel;
 class TWinControl;
 
-// The non-windowed controls, painted by their parent at their bounds.
-void paint_image(const TImage& image, HDC dc);
+// The pixels of a surface, top row first.
+struct Pixels {
+    std::uint32_t* pixels;
+    SIZE size;
+};
+
+// The non-windowed controls, painted by their parent at their bounds; origin is
+// where the surface's top-left corner stands among the parent's coordinates.
+void paint_image(const TImage& image, Pixels target, POINT origin);
 void paint_label(const TLabel& label, HDC dc);
 
 // The font a control takes from its form, if the form has set one.

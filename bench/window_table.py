@@ -6,6 +6,9 @@ window_table.py BUILD_DIR              step rate, CPU and step cost at 1, 2, 10 
                                        seen from outside, alone and with a listening
                                        screen reader (and the events it hears); start-up to the first paint and
                                        peak RSS against the bare Qt baseline window
+window_table.py BUILD_DIR WINDOWS_BUILD_DIR
+                                       the same, with the Windows program's rows under
+                                       Wine beside the Qt rows
 window_table.py BUILD_DIR --soak MIN   MIN minutes at 1 ms on Xvfb, RSS every minute
 
 The rates come from window_bench inside the process; the X server's own CPU share
@@ -209,6 +212,102 @@ def outside_at_1_ms(build, screen, bus=None, seconds=10):
         process.wait()
 
 
+class WineServer:
+    """A Wine server kept running for the prefix of the Windows build, so that its
+    CPU share can be read beside the program's."""
+
+    def __init__(self, windows_build, screen):
+        windows_build = os.path.abspath(windows_build)
+        self.run = f"{windows_build}/wine-run"
+        self.env = environment(DISPLAY=screen.display, WINEPREFIX=f"{windows_build}/wine-prefix", WINEDEBUG="-all")
+
+    def __enter__(self):
+        # The wrapper makes the prefix on first use; then a server of our own,
+        # kept in the foreground and persistent, serves every run.
+        subprocess.run([self.run, "cmd", "/c", "exit"], env=self.env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=self.env)
+        self.server = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env)
+        self.pid = self.server.pid
+        time.sleep(0.5)
+        return self
+
+    def __exit__(self, *_):
+        subprocess.run(["wineserver", "-k"], env=self.env)
+        self.server.wait()
+
+
+def wine_rates(windows_build, server):
+    rows = []
+    for interval in INTERVALS:
+        runs = []
+        for _ in range(RATE_RUNS):
+            server_start, wall_start = cpu_seconds(server.pid), time.monotonic()
+            # Wine's own helper processes outlive the program and would hold a pipe
+            # open: the output goes through a file.
+            with tempfile.TemporaryFile("w+") as output:
+                subprocess.run([server.run, f"{windows_build}/wine_rate.exe", str(interval), str(SECONDS)],
+                               env=server.env, check=True, stdout=output, stderr=subprocess.DEVNULL)
+                output.seek(0)
+                out = output.read()
+            run = json.loads(out.strip().splitlines()[-1])
+            run["server_percent"] = 100 * (cpu_seconds(server.pid) - server_start) / (time.monotonic() - wall_start)
+            runs.append(run)
+        rows.append({key: statistics.median(run[key] for run in runs) for key in runs[0]})
+    return rows
+
+
+def print_wine_rates(rows):
+    print()
+    print(f"Step rate under Wine: wine_rate INTERVAL {SECONDS} (the Windows program's window); medians of {RATE_RUNS}")
+    print(f"{'platform':<10} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6} {'wineserver':>10} {'together':>9}")
+    for row in rows:
+        asked = 1000 / row["interval_ms"]
+        print(f"{'Wine':<10} {row['interval_ms']:>5.0f} ms {row['steps_per_s']:>9.1f} "
+              f"{100 * row['steps_per_s'] / asked:>6.1f} % {row['cpu_percent']:>4.1f} % {row['server_percent']:>8.1f} % "
+              f"{row['cpu_percent'] + row['server_percent']:>7.1f} %")
+
+
+def wine_outside_at_1_ms(windows_build, server, seconds=10):
+    """varnolt.exe under Wine set to 1 ms with keys, its CPU share and the Wine server's from /proc."""
+    process = subprocess.Popen([server.run, f"{windows_build}/app/varnolt.exe"], env=server.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Simulator - Varnolt - vt 2002$"],
+                                env=server.env, check=True, capture_output=True, text=True,
+                                timeout=60).stdout.split()[0]
+        time.sleep(1.0)
+        subprocess.run(["xdotool", "windowfocus", window], env=server.env, check=True)
+        time.sleep(0.2)
+        subprocess.run(["xdotool", "key", "--delay", "20"] + ["Tab"] * 9 + ["Home", "shift+Tab", "space"],
+                       env=server.env, check=True)
+        time.sleep(1.0)
+        program = int(subprocess.run(["pgrep", "-n", "-f", "app/varnolt.exe"], check=True, capture_output=True,
+                                     text=True).stdout.split()[0])
+        program_start, server_start = cpu_seconds(program), cpu_seconds(server.pid)
+        wall_start = time.monotonic()
+        time.sleep(seconds)
+        wall = time.monotonic() - wall_start
+        return (100 * (cpu_seconds(program) - program_start) / wall,
+                100 * (cpu_seconds(server.pid) - server_start) / wall)
+    finally:
+        subprocess.run(["xdotool", "search", "--name", "^Simulator - Varnolt - vt 2002$", "windowclose"],
+                       env=server.env, capture_output=True)
+        try:
+            process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
+def print_wine_outside(runs):
+    print()
+    print("varnolt.exe from outside at 1 ms under Wine (speed slider Home, box ticked, by xdotool; /proc over 10 s)")
+    program = ", ".join(f"{run[0]:.1f}" for run in runs)
+    print(f"program CPU {statistics.median(run[0] for run in runs):.1f} % (runs: {program}), "
+          f"wineserver CPU {statistics.median(run[1] for run in runs):.1f} %, "
+          f"together {statistics.median(run[0] + run[1] for run in runs):.1f} %")
+
+
 def print_rates(rows):
     print(f"Step rate: window_bench rate INTERVAL {SECONDS}; each figure the median of {RATE_RUNS} runs of {SECONDS} s")
     print(f"{'platform':<10} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6} {'X server':>8} "
@@ -260,9 +359,10 @@ def soak(build, screen, minutes):
 
 
 def main():
-    if len(sys.argv) not in (2, 4) or (len(sys.argv) == 4 and sys.argv[2] != "--soak"):
+    if len(sys.argv) not in (2, 3, 4) or (len(sys.argv) == 4 and sys.argv[2] != "--soak"):
         raise SystemExit(__doc__)
     build = sys.argv[1]
+    windows_build = sys.argv[2] if len(sys.argv) == 3 else None
     with VirtualScreen() as screen:
         if len(sys.argv) == 4:
             soak(build, screen, int(sys.argv[3]))
@@ -274,6 +374,10 @@ def main():
             listened = [outside_at_1_ms(build, screen, bus) for _ in range(RATE_RUNS)]
         print_outside(quiet, listened)
         print_start_up(start_up(build, screen))
+        if windows_build:
+            with WineServer(windows_build, screen) as server:
+                print_wine_rates(wine_rates(windows_build, server))
+                print_wine_outside([wine_outside_at_1_ms(windows_build, server) for _ in range(RATE_RUNS)])
 
 
 if __name__ == "__main__":

@@ -6,17 +6,7 @@ set -euo pipefail
 program=$1
 source_dir=$2
 here=$(dirname "$0")
-failures=0
-passes=0
-expect() {  # expect "what" expected actual
-    if [[ "$2" == "$3" ]]; then
-        echo "ok: $1"
-        passes=$((passes + 1))
-    else
-        echo "FAILED: $1: expected \"$2\", saw \"$3\""
-        failures=$((failures + 1))
-    fi
-}
+source "$here/../support/expect.sh"
 
 display=:$((300 + $$ % 600))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -115,5 +105,4 @@ expect "with Qt's options the layout is not mirrored" "unlit unlit empty empty u
 close_and_wait
 expect "with Qt's options the program still ends with exit code 0" 0 "$ended_with"
 
-echo "$passes passed, $failures failed"
-((failures == 0))
+report

@@ -7,17 +7,7 @@ deb=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 root=$work/root
-failures=0
-passes=0
-expect() {  # expect "what" expected actual
-    if [[ "$2" == "$3" ]]; then
-        echo "ok: $1"
-        passes=$((passes + 1))
-    else
-        echo "FAILED: $1: expected \"$2\", saw \"$3\""
-        failures=$((failures + 1))
-    fi
-}
+source "$here/../support/expect.sh"
 field() { dpkg-deb --field "$deb" "$1"; }
 holds() { [[ "$2" == *"$1"* ]] && echo yes || echo "no ($2)"; }
 
@@ -86,5 +76,4 @@ expect "closing it ends the program with exit code 0" 0 "$status"
 verdict=$(lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 expect "lintian finds no error and no warning" "" "$verdict"
 
-echo "$passes passed, $failures failed"
-((failures == 0))
+report

@@ -7,22 +7,12 @@ set -euo pipefail
 exe=$1
 machine=$2
 resources="$3/resources"
-passes=0
-failures=0
-expect() {  # expect "what" expected actual
-    if [[ "$2" == "$3" ]]; then
-        echo "ok: $1"
-        passes=$((passes + 1))
-    else
-        echo "FAILED: $1: expected \"$2\", saw \"$3\""
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../support/expect.sh"
 triplet=$([[ $machine == i386 ]] && echo i686-w64-mingw32 || echo x86_64-w64-mingw32)
 headers=$("$triplet-objdump" -p "$exe")
 expect "machine type" "$machine" "$("$triplet-objdump" -f "$exe" | sed -n 's/^architecture: \([^,]*\),.*/\1/p' | sed 's/i386:x86-64/x86-64/')"
 expect "GUI subsystem" "00000002	(Windows GUI)" "$(sed -n 's/^Subsystem[[:space:]]*//p' <<<"$headers")"
-expect "imports only DLLs of Windows itself" "COMCTL32.DLL GDI32.DLL KERNEL32.DLL MSIMG32.DLL MSVCRT.DLL USER32.DLL" \
+expect "imports only DLLs of Windows itself" "COMCTL32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL" \
     "$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr a-z A-Z | sort | xargs)"
 
 listing=$("$triplet-windres" -i "$exe" -O rc)
@@ -39,5 +29,4 @@ expect "the version strings" \
     "$(sed -n 's/^ *VALUE "\([A-Za-z]*\)", \(L\?"[^"]*"\)$/\1 \2/p' <<<"$listing" | paste -s -d' ')"
 expect "Swedish, code page 1252" 'VALUE "Translation", 0x41d, 1252' "$(grep -o 'VALUE "Translation".*' <<<"$listing")"
 
-echo "$passes passed, $failures failed"
-((failures == 0))
+report

@@ -9,17 +9,7 @@ program=$2
 source_dir=$3
 here=$(cd "$(dirname "$0")" && pwd)
 x11="$here/../e2e/x11.py"
-failures=0
-passes=0
-expect() {  # expect "what" expected actual
-    if [[ "$2" == "$3" ]]; then
-        echo "ok: $1"
-        passes=$((passes + 1))
-    else
-        echo "FAILED: $1: expected \"$2\", saw \"$3\""
-        failures=$((failures + 1))
-    fi
-}
+source "$here/../support/expect.sh"
 
 display=:$((300 + ($$ + 450) % 600))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -69,5 +59,4 @@ timeout 20 tail --pid="$simulator" -f /dev/null || status=timeout
 wait "$simulator" || status=$?
 expect "closing the window ends the program with exit code 0" 0 "$status"
 
-echo "$passes passed, $failures failed"
-((failures == 0))
+report

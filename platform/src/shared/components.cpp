@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/classes.h"
+#include "platform/controls.h"
 #include "platform/forms.h"
 
 TComponent::TComponent(TComponent* owner) : owner_(owner)
@@ -43,4 +44,22 @@ void TComponent::RaiseEvent(const TNotifyEvent& handler)
     } catch (...) {
         if (Application) Application->HandleException();
     }
+}
+
+// One bound of a control changes through SetBounds, which each backend applies.
+void TControl::SetLeft(int left)
+{
+    SetBounds(left, Top(), Width(), Height());
+}
+void TControl::SetTop(int top)
+{
+    SetBounds(Left(), top, Width(), Height());
+}
+void TControl::SetWidth(int width)
+{
+    SetBounds(Left(), Top(), width, Height());
+}
+void TControl::SetHeight(int height)
+{
+    SetBounds(Left(), Top(), Width(), height);
 }

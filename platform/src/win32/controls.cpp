@@ -150,22 +150,6 @@ int TControl::Height() const
     const RECT r = bounds_of(*this);
     return r.bottom - r.top;
 }
-void TControl::SetLeft(int left)
-{
-    SetBounds(left, Top(), Width(), Height());
-}
-void TControl::SetTop(int top)
-{
-    SetBounds(Left(), top, Width(), Height());
-}
-void TControl::SetWidth(int width)
-{
-    SetBounds(Left(), Top(), width, Height());
-}
-void TControl::SetHeight(int height)
-{
-    SetBounds(Left(), Top(), Width(), height);
-}
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {

@@ -14,4 +14,8 @@ void SetTimerStartsFail(bool fail);
 // test makes the form's construction fail by throwing from it.
 void SetLayoutLoadHook(std::function<void()> hook);
 
+// Handles the input, painting and timer ticks that are waiting, as the
+// program's message loop would, and returns.
+void ProcessMessages();
+
 }  // namespace platform_testing

@@ -12,15 +12,10 @@ if [[ -z "${VARNOLT_IN_PRIVATE_BUS:-}" ]]; then
     exec dbus-run-session -- "$0" "$@" 2> >(grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' >&2)
 fi
 
-display=:$((300 + ($$ + 300) % 600))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
+source "$here/../support/display.sh"
+start_display
 runtime=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$runtime"' EXIT
+trap 'kill $display_server 2>/dev/null || true; rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime
 
 # What a screen reader does when it starts: it switches accessibility on.
@@ -29,7 +24,7 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
 
 "$program" &
 simulator=$!
-trap 'kill $simulator 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$runtime"' EXIT
+trap 'kill $simulator 2>/dev/null || true; kill $display_server 2>/dev/null || true; rm -rf "$runtime"' EXIT
 status=0
 /usr/bin/python3 "$here/accessibility.py" || status=$?
 kill $simulator

@@ -7,13 +7,10 @@ program=$1
 source_dir=$2
 here=$(dirname "$0")
 source "$here/../support/expect.sh"
+source "$here/../support/display.sh"
 
-display=:$((300 + $$ % 600))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_display
+trap 'kill $display_server 2>/dev/null || true' EXIT
 
 "$program" 2>/dev/null &
 simulator=$!

@@ -57,12 +57,10 @@ for size in 32 64 128; do
 done
 
 # The unpacked program opens its window.
-display=:$((300 + ($$ + 150) % 600))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display XDG_RUNTIME_DIR=$work
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$here/../support/display.sh"
+start_display
+trap 'kill $display_server 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work
 "$root/usr/bin/varnolt" 2>/dev/null &
 simulator=$!
 window=$(timeout 20 xdotool search --sync --name '^Simulator - Varnolt - vt 2002$' | head -n 1 || true)

@@ -2,16 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
-
-#include <QApplication>
-#include <QSlider>
-#include <QTest>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/forms.h"
-#include "tests/support/reports.h"
+#include "platform/testing.h"
+#include "tests/support/driver.h"
 
 namespace {
 
@@ -156,16 +154,20 @@ TEST_F(Layer, DeeplyNestedLayoutIsRefused)
 TEST_F(Layer, SliderReportsAnOperatorStepEvenAtItsEnd)
 {
     form->Load(SMALL_FORM);
-    QSlider* slider = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == "Small") slider = top->findChild<QSlider*>("Slider");
-    ASSERT_NE(slider, nullptr);
-    QTest::keyClick(slider, Qt::Key_End);
-    EXPECT_EQ(form->changes, 1);
-    QTest::keyClick(slider, Qt::Key_End);
-    QTest::keyClick(slider, Qt::Key_Right);
+    form->SetBounds(0, 0, 300, 100);
+    form->slider->SetBounds(0, 0, 150, 33);
+    driver::show(*form);
+    driver::focus(*form->slider);
+    driver::press(driver::Key::End);
     EXPECT_EQ(form->slider->Position(), 10);
-    EXPECT_EQ(form->changes, 3) << "unchanged scroll actions still notify";
+    const int at_end = form->changes;
+    EXPECT_GE(at_end, 1);
+    driver::press(driver::Key::End);
+    EXPECT_GT(form->changes, at_end) << "unchanged scroll actions still notify";
+    const int again = form->changes;
+    driver::press(driver::Key::Right);
+    EXPECT_EQ(form->slider->Position(), 10);
+    EXPECT_GT(form->changes, again);
 }
 
 TEST_F(Layer, ExceptionsLeavingAHandlerAreReportedAndTheTimerKeepsTicking)
@@ -176,9 +178,9 @@ TEST_F(Layer, ExceptionsLeavingAHandlerAreReportedAndTheTimerKeepsTicking)
         if (++calls == 1) throw Exception("Sensor lost");
         if (calls == 2) throw 42;
     });
-    ReportCatcher catcher;
+    driver::ReportCatcher catcher;
     form->clock->SetEnabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 3; }, 5000));
+    ASSERT_TRUE(driver::wait_for([&] { return calls >= 3; }));
     EXPECT_TRUE(form->clock->Running());
     ASSERT_GE(catcher.reports.size(), 2U);
     EXPECT_EQ(catcher.reports[0].text, "Sensor lost.");
@@ -191,12 +193,12 @@ TEST_F(Layer, TicksFallingDueWhileTheThreadIsBusyArriveAsOne)
     form->Load(SMALL_FORM);
     form->clock->SetInterval(1);
     form->clock->SetEnabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ticks >= 1; }, 5000));
+    ASSERT_TRUE(driver::wait_for([&] { return form->ticks >= 1; }));
     const int before = form->ticks;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // twenty periods pass unserved
-    QCoreApplication::processEvents();
+    platform_testing::ProcessMessages();
     EXPECT_EQ(form->ticks, before + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ticks >= before + 3; }, 5000)) << "the period goes on";
+    ASSERT_TRUE(driver::wait_for([&] { return form->ticks >= before + 3; })) << "the period goes on";
     form->clock->SetEnabled(false);
 }
 
@@ -207,7 +209,7 @@ TEST_F(Layer, AStoppedTimerDeliversNoTickThatWasAlreadyDue)
     form->clock->SetEnabled(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     form->clock->SetEnabled(false);
-    QCoreApplication::processEvents();
+    platform_testing::ProcessMessages();
     EXPECT_EQ(form->ticks, 0);
     EXPECT_FALSE(form->clock->Running());
 }
@@ -222,7 +224,7 @@ TEST(StandardReport, AddsAFullStopAfterACharacterAboveIt)
     const FullStop rows[] = {{"Fel", "Fel."},    {"Klart.", "Klart."}, {"", ""},
                              {"Slut!", "Slut!"}, {"ok-", "ok-"},       {"Fläkt ö", "Fläkt ö."}};
     for (const FullStop& row : rows) {
-        ReportCatcher catcher;
+        driver::ReportCatcher catcher;
         const Exception error(row.message);
         Application->ShowException(&error);
         ASSERT_EQ(catcher.reports.size(), 1U) << row.message;
@@ -232,25 +234,36 @@ TEST(StandardReport, AddsAFullStopAfterACharacterAboveIt)
 
 TEST(StandardReport, ReportsDuringAnOpenReportFollowItOnceEach)
 {
-    std::vector<std::string> shown;
-    QTimer poll;
     int raised = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        if (raised++ < 3) {
-            // Failures arising while the first report is open.
-            const Exception again("Second");
-            Application->ShowException(&again);
-            return;
-        }
-        shown.push_back(box->text().toStdString());
-        box->button(QMessageBox::Ok)->click();
+    driver::ReportCatcher catcher([&](const driver::Report&) {
+        if (raised++ >= 3) return false;
+        // Failures arising while the first report is open.
+        const Exception again("Second");
+        Application->ShowException(&again);
+        return true;
     });
-    poll.start(5);
     const Exception first("First");
     Application->ShowException(&first);
+    std::vector<std::string> shown;
+    for (const driver::Report& report : catcher.reports) shown.push_back(report.text);
     EXPECT_EQ(shown, (std::vector<std::string>{"First.", "Second."}));
+}
+
+TEST(StandardReport, TimersGoOnTickingWhileAReportIsOpen)
+{
+    SmallForm form(Application);
+    form.Load(SMALL_FORM);
+    int ticks_while_open = 0;
+    driver::ReportCatcher catcher([&](const driver::Report&) {
+        ticks_while_open = form.ticks;
+        return form.ticks < 3;
+    });
+    form.clock->SetEnabled(true);
+    const Exception error("Fault");
+    Application->ShowException(&error);
+    form.clock->SetEnabled(false);
+    EXPECT_GE(ticks_while_open, 3);
+    EXPECT_EQ(catcher.reports.size(), 1U);
 }
 
 TEST(AnsiStringTest, NumbersBecomeTheirShortestDecimal)

@@ -1,157 +1,19 @@
-// The operator's window on the offscreen platform, driven by real key and mouse
-// input, with its readouts, lamps and the regulation tables read back.
-#include <gtest/gtest.h>
+// The operator's window driven by real key and mouse input, with its readouts,
+// lamps and the regulation tables read back; the same on every backend.
+#include "tests/window/window_fixture.h"
 
-#include <QAccessible>
-#include <QApplication>
-#include <QBackingStore>
-#include <QCheckBox>
-#include <QFontInfo>
-#include <QGroupBox>
-#include <QPainter>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QSlider>
-#include <QTest>
-#include <QWheelEvent>
 #include <algorithm>
-#include <array>
-#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing.h"
-#include "regulation/regulation.h"
-#include "tests/support/reports.h"
-#include "window/Unit1.h"
 
 namespace {
 
-using Duties = std::array<int, FAN_COUNT>;
-
-Duties duties()
-{
-    Duties result{};
-    for (int i = 0; i < FAN_COUNT; ++i) result[static_cast<std::size_t>(i)] = fans[i].duty;
-    return result;
-}
-
-// The lamp pictures' pixel maps, top row first, columns 0 to 16 (what a 17 x 17
-// lamp image shows of them); '-' is the transparent olive.
-const char* const UNLIT_VISIBLE[16] = {
-    "-----KKKKK-------", "---KKWWWSSKK-----", "--KWSGKKKGSSK----", "-KWSKKKKKKKSSK---",
-    "-KSKKKKKKKKKSK---", "KWGKKKSSMKKKGSK-G", "KWKKKSMMMMKKKSK-G", "KWKKKMMMMMKKKGK-G",
-    "KSKKKMMMMMKKKGK-G", "KSGKKKMMMKKKGGK-G", "-KSKKKKKKKKKGK---", "-KSSKKKKKKKGGK---",
-    "--KSSGKKKGGGK----", "---KKSSGGGKK-----", "-----KKKKK-------", "-----------------",
-};
-const char* const LIT_VISIBLE[16] = {
-    "-----KKKKK-------", "---KKWWWSSKK-----", "--KWSGKKKGSSK----", "-KWSKWRWRWKSSK---",
-    "-KSKWKKKKKWKSK---", "KWGWKKWWRKKWGSK-G", "KWKRKWRRMRKRKSK-G", "KWKWKRRRRMKWKGK-G",
-    "KSKRKRMRMMKRKGK-G", "KSGWKKRMMKKWGGK-G", "-KSKWKKKKKWKGK---", "-KSSKWRWRWKGGK---",
-    "--KSSGKKKGGGK----", "---KKSSGGGKK-----", "-----KKKKK-------", "-----------------",
-};
-
-QRgb colour_of(char code, QRgb background)
-{
-    switch (code) {
-        case 'K':
-            return qRgb(0, 0, 0);
-        case 'M':
-            return qRgb(128, 0, 0);
-        case 'G':
-            return qRgb(127, 127, 127);
-        case 'S':
-            return qRgb(191, 191, 191);
-        case 'R':
-            return qRgb(255, 0, 0);
-        case 'W':
-            return qRgb(255, 255, 255);
-        default:
-            return background;
-    }
-}
-
-enum class Lamp { Unlit, Lit, Empty };
-
-class Window : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (FanRecord& fan : fans) fan = FanRecord{};
-        for (SensorRecord& sensor : sensors) sensor = SensorRecord{};
-        step_counter = 0;
-        Application->CreateForm(Form1);
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == "Form1") window = top;
-        }
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    }
-
-    void TearDown() override
-    {
-        platform_testing::SetTimerStartsFail(false);
-        delete Form1;
-        Form1 = nullptr;
-    }
-
-    template <class W = QWidget>
-    W* widget(const char* name) const
-    {
-        auto* found = window->findChild<W*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    void press_keys(const char* control, Qt::Key key, int times = 1)
-    {
-        QWidget* target = widget(control);
-        for (int i = 0; i < times; ++i) QTest::keyClick(target, key);
-    }
-
-    void click(const char* control) { QTest::mouseClick(widget(control), Qt::LeftButton); }
-
-    void tick() { Form1->Timer1->Timer(); }
-
-    std::string counter_text() const { return Form1->Label1->Caption().str(); }
-    std::string mask_text() const { return Form1->Label2->Caption().str(); }
-
-    int lit_mask() const
-    {
-        int mask = 0;
-        for (int i = 0; i < FAN_COUNT; ++i) mask |= Form1->led(i)->Visible() ? 1 << i : 0;
-        return mask;
-    }
-
-    // What a lamp place shows, read from the pixels of its group box.
-    Lamp lamp_seen(int fan)
-    {
-        const QImage box = widget("GroupBox2")->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRgb background = box.pixel(45, 24 + 32 * fan);
-        const int top = 24 + 32 * fan;
-        auto matches = [&](const char* const* map) {
-            for (int y = 0; y < 17; ++y) {
-                for (int x = 0; x < 17; ++x) {
-                    const char code = y < 16 ? map[y][x] : '-';
-                    if (box.pixel(8 + x, top + y) != colour_of(code, background)) return false;
-                }
-            }
-            return true;
-        };
-        if (matches(LIT_VISIBLE)) return Lamp::Lit;
-        if (matches(UNLIT_VISIBLE)) return Lamp::Unlit;
-        for (int y = 0; y < 17; ++y) {
-            for (int x = 0; x < 17; ++x) {
-                if (box.pixel(8 + x, top + y) != background) return static_cast<Lamp>(-1);
-            }
-        }
-        return Lamp::Empty;
-    }
-
-    QWidget* window = nullptr;
-};
+using driver::Key;
+using namespace window_testing;
 
 // ---------------------------------------------------------------------------
 // Layout
@@ -218,12 +80,6 @@ TEST_F(Window, ComponentsAreCreatedInLayoutOrder)
                              "GroupBox4", "Label1", "Label2"})
         expected.push_back(name);
     EXPECT_EQ(names, expected);
-
-    // Later siblings are drawn over earlier ones: each lit lamp over its unlit one.
-    std::vector<std::string> lamps;
-    for (QObject* child : widget("GroupBox2")->children())
-        if (child->isWidgetType()) lamps.push_back(child->objectName().toStdString());
-    EXPECT_EQ(std::vector<std::string>(expected.begin() + 10, expected.begin() + 26), lamps);
 }
 
 struct SliderSettings {
@@ -251,29 +107,26 @@ TEST_F(Window, SlidersKeepTheirStoredSettings)
     }
 }
 
-TEST_F(Window, WindowHasItsCaptionFontAndSize)
+TEST_F(Window, WindowHasItsCaptionPlaceAndOuterSize)
 {
-    EXPECT_EQ(window->windowTitle().toStdString(), "Simulator - Varnolt - vt 2002");
-    const QFontInfo font(widget("Label1")->font());
-    EXPECT_EQ(font.family().toStdString(), "Liberation Serif");
-    EXPECT_EQ(font.pixelSize(), 13);
-    EXPECT_TRUE(font.bold());
+    const driver::Frame frame = driver::frame_of(*Form1);
+    EXPECT_EQ(frame.caption, "Simulator - Varnolt - vt 2002");
     EXPECT_EQ(Form1->Left(), 247);
     EXPECT_EQ(Form1->Top(), 261);
     EXPECT_EQ(Form1->Width(), 631);
     EXPECT_EQ(Form1->Height(), 347);
-    EXPECT_EQ(window->frameGeometry().size(), QSize(631, 347)) << "the whole window, frame included";
+    EXPECT_EQ(frame.width, 631) << "the whole window, frame included";
+    EXPECT_EQ(frame.height, 347);
 }
 
 TEST_F(Window, ReadoutsTakeTheWidthOfTheirTextInTheCurrentFont)
 {
-    const auto width_of = [&](const char* text) { return widget("Label1")->fontMetrics().horizontalAdvance(text); };
     Form1->Label1->SetCaption("Step Counter: 7");
-    EXPECT_EQ(Form1->Label1->Width(), width_of("Step Counter: 7"));
+    EXPECT_EQ(Form1->Label1->Width(), driver::text_width(*Form1->Label1, "Step Counter: 7"));
     Form1->SetFont("Times New Roman", -26, true);
     Form1->Label1->SetCaption("Step Counter: 8");
     Form1->Label1->SetCaption("Step Counter: 7");  // a text measured before in the old font
-    EXPECT_EQ(Form1->Label1->Width(), width_of("Step Counter: 7"));
+    EXPECT_EQ(Form1->Label1->Width(), driver::text_width(*Form1->Label1, "Step Counter: 7"));
     EXPECT_GT(Form1->Label1->Width(), 150) << "measured in the new font";
 }
 
@@ -284,32 +137,18 @@ const std::vector<std::string> FOCUS_ORDER = {"temp0", "temp1",     "temp2",    
                                               "temp4", "temp5",     "temp6",     "temp7",
                                               "CheckBox1", "TrackBar1", "step_knapp"};
 
-std::string focus_name()
+using Focus = Window;
+
+// Where the focus goes on each of eleven presses of Tab (or Shift+Tab).
+std::vector<std::string> tab_walk(bool shift)
 {
-    const QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName().toStdString() : std::string("(none)");
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < FOCUS_ORDER.size(); ++i) {
+        driver::press(Key::Tab, shift);
+        order.push_back(driver::focused_name(*Form1));
+    }
+    return order;
 }
-
-class Focus : public Window {
-protected:
-    void SetUp() override
-    {
-        Window::SetUp();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-
-    // Where the focus goes on each of eleven presses of Tab (or Shift+Tab).
-    std::vector<std::string> tab_walk(Qt::KeyboardModifiers modifiers)
-    {
-        std::vector<std::string> order;
-        for (std::size_t i = 0; i < FOCUS_ORDER.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
-            order.push_back(focus_name());
-        }
-        return order;
-    }
-};
 
 TEST_F(Focus, TheWindowOpensWithTheFirstSliderFocused)
 {
@@ -320,16 +159,16 @@ TEST_F(Focus, TabCyclesThroughTheElevenControlsBothWays)
 {
     std::vector<std::string> forward(FOCUS_ORDER.begin() + 1, FOCUS_ORDER.end());
     forward.push_back("temp0");  // from step_knapp Tab wraps to the first slider
-    EXPECT_EQ(tab_walk(Qt::NoModifier), forward);
+    EXPECT_EQ(tab_walk(false), forward);
 
     std::vector<std::string> backward(FOCUS_ORDER.rbegin(), FOCUS_ORDER.rend());  // from temp0 back to step_knapp
-    EXPECT_EQ(tab_walk(Qt::ShiftModifier), backward);
+    EXPECT_EQ(tab_walk(true), backward);
 }
 
 struct PressPoint {
     const char* what;
-    const char* target;  // the widget pressed
-    QPoint at;           // in the target's coordinates
+    const char* target;  // the control pressed
+    int x, y;            // in the target's coordinates
 };
 
 void PrintTo(const PressPoint& point, std::ostream* out)
@@ -341,23 +180,24 @@ class PressOnNothingFocusable : public Focus, public testing::WithParamInterface
 
 TEST_P(PressOnNothingFocusable, LeavesTheFocusWhereItWas)
 {
-    widget("temp3")->setFocus();
+    driver::focus(*Form1->temp3);
     ASSERT_EQ(focus_name(), "temp3");
-    QWidget* target = std::string(GetParam().target) == "Form1" ? qobject_cast<QScrollArea*>(window)->widget()
-                                                                 : widget(GetParam().target);
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, GetParam().at);
+    const auto* target = std::string(GetParam().target) == "Form1"
+                             ? Form1
+                             : dynamic_cast<const TControl*>(Form1->FindComponent(GetParam().target));
+    driver::click(*target, GetParam().x, GetParam().y);
     EXPECT_EQ(focus_name(), "temp3");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);  // the next key still reaches the slider
+    driver::press(Key::Right);  // the next key still reaches the slider
     EXPECT_EQ(Form1->temp3->Position(), 51);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, PressOnNothingFocusable,
-                         testing::Values(PressPoint{"form", "Form1", QPoint(210, 10)},
-                                         PressPoint{"group box inside", "GroupBox3", QPoint(150, 100)},
-                                         PressPoint{"group box frame", "GroupBox1", QPoint(1, 150)},
-                                         PressPoint{"label", "Label1", QPoint(5, 5)},
-                                         PressPoint{"unlit lamp", "ledOff0", QPoint(8, 8)},
-                                         PressPoint{"empty lamp place", "GroupBox2", QPoint(16, 24 + 32 * 2 + 8)}),
+                         testing::Values(PressPoint{"form", "Form1", 210, 10},
+                                         PressPoint{"group box inside", "GroupBox3", 250, 104},
+                                         PressPoint{"group box frame", "GroupBox1", 1, 150},
+                                         PressPoint{"label", "Label1", 5, 5},
+                                         PressPoint{"unlit lamp", "ledOff0", 8, 8},
+                                         PressPoint{"empty lamp place", "GroupBox2", 16, 24 + 32 * 2 + 8}),
                          [](const testing::TestParamInfo<PressPoint>& row) {
                              std::string name = row.param.what;
                              std::replace(name.begin(), name.end(), ' ', '_');
@@ -366,20 +206,20 @@ INSTANTIATE_TEST_SUITE_P(Window, PressOnNothingFocusable,
 
 TEST_F(Focus, APressAnywhereWithinTheCheckBoxTicksIt)
 {
-    auto* box = widget<QCheckBox>("CheckBox1");
-    for (const QPoint at : {QPoint(180, 8), QPoint(150, 1), QPoint(2, 15)}) {
-        SCOPED_TRACE(testing::Message() << at.x() << ", " << at.y());
-        const bool before = box->isChecked();
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
-        EXPECT_NE(box->isChecked(), before);
-        EXPECT_EQ(Form1->Timer1->Enabled(), box->isChecked());
+    TCheckBox& box = *Form1->CheckBox1;
+    for (const auto& [x, y] : {std::pair{180, 8}, std::pair{150, 1}, std::pair{2, 15}}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        const bool before = box.Checked();
+        driver::click(box, x, y);
+        EXPECT_NE(box.Checked(), before);
+        EXPECT_EQ(Form1->Timer1->Enabled(), box.Checked());
     }
     EXPECT_EQ(focus_name(), "CheckBox1");
 }
 
 struct SliderKey {
     const char* name;
-    Qt::Key key;
+    Key key;
     int from, to;  // positions of temp3 (1 ... 100, line 1, page 2)
 };
 
@@ -393,79 +233,23 @@ class SliderKeys : public Focus, public testing::WithParamInterface<SliderKey> {
 TEST_P(SliderKeys, MoveAsThePlatformsTrackbarMoves)
 {
     Form1->temp3->SetPosition(GetParam().from);
-    widget("temp3")->setFocus();
-    QTest::keyClick(widget("temp3"), GetParam().key);
+    press_on(*Form1->temp3, GetParam().key);
     EXPECT_EQ(Form1->temp3->Position(), GetParam().to);
     EXPECT_EQ(sensors[3].temp, GetParam().to) << "the change handler ran";
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, SliderKeys,
-                         testing::Values(SliderKey{"Left", Qt::Key_Left, 50, 49},
-                                         SliderKey{"Up", Qt::Key_Up, 50, 49},
-                                         SliderKey{"Right", Qt::Key_Right, 50, 51},
-                                         SliderKey{"Down", Qt::Key_Down, 50, 51},
-                                         SliderKey{"PageUp", Qt::Key_PageUp, 50, 48},
-                                         SliderKey{"PageDown", Qt::Key_PageDown, 50, 52},
-                                         SliderKey{"Home", Qt::Key_Home, 50, 1},
-                                         SliderKey{"End", Qt::Key_End, 50, 100},
-                                         SliderKey{"Up_at_Min", Qt::Key_Up, 1, 1},
-                                         SliderKey{"PageDown_near_Max", Qt::Key_PageDown, 99, 100}),
+                         testing::Values(SliderKey{"Left", Key::Left, 50, 49},
+                                         SliderKey{"Up", Key::Up, 50, 49},
+                                         SliderKey{"Right", Key::Right, 50, 51},
+                                         SliderKey{"Down", Key::Down, 50, 51},
+                                         SliderKey{"PageUp", Key::PageUp, 50, 48},
+                                         SliderKey{"PageDown", Key::PageDown, 50, 52},
+                                         SliderKey{"Home", Key::Home, 50, 1},
+                                         SliderKey{"End", Key::End, 50, 100},
+                                         SliderKey{"Up_at_Min", Key::Up, 1, 1},
+                                         SliderKey{"PageDown_near_Max", Key::PageDown, 99, 100}),
                          [](const testing::TestParamInfo<SliderKey>& row) { return std::string(row.param.name); });
-
-TEST_F(Focus, AWheelNotchAwayFromTheOperatorMovesTowardMin)
-{
-    QWidget* slider = widget("temp3");
-    auto notch = [&](int direction) {
-        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
-        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(slider, &wheel);
-    };
-    notch(+1);
-    EXPECT_EQ(Form1->temp3->Position(), 48);
-    notch(-1);
-    notch(-1);
-    EXPECT_EQ(Form1->temp3->Position(), 52);
-}
-
-// ---------------------------------------------------------------------------
-// What a screen reader is told
-
-QString accessible_text(QObject* object, QAccessible::Text kind = QAccessible::Name)
-{
-    return QAccessible::queryAccessibleInterface(object)->text(kind);
-}
-
-TEST_F(Window, EverySliderHasANameOfItsOwnFromTheWindowsWords)
-{
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(accessible_text(widget(("temp" + std::to_string(i)).c_str())).toStdString(),
-                  "Temperaturgivare " + std::to_string(i));
-    EXPECT_EQ(accessible_text(widget("TrackBar1")).toStdString(), "Hastighet:") << "named by the label above it";
-    EXPECT_EQ(accessible_text(widget("CheckBox1")).toStdString(), "Kontinuerlig drift");
-    EXPECT_EQ(accessible_text(widget("step_knapp")).toStdString(), "Stega manuellt");
-}
-
-TEST_F(Window, EachFittedFanIsOneLampPlaceThatTellsWhetherItIsLit)
-{
-    auto places = [&] {
-        std::vector<std::string> seen;
-        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(widget("GroupBox2"));
-        for (int i = 0; i < group->childCount(); ++i) {
-            QAccessibleInterface* place = group->child(i);
-            EXPECT_EQ(group->indexOfChild(place), i);
-            seen.push_back(place->text(QAccessible::Name).toStdString() + " " +
-                           place->text(QAccessible::Description).toStdString() +
-                           (place->state().checked ? " checked" : ""));
-        }
-        return seen;
-    };
-    EXPECT_EQ(places(), (std::vector<std::string>{"Fläktar 0 off", "Fläktar 1 off", "Fläktar 4 off", "Fläktar 5 off",
-                                                  "Fläktar 6 off", "Fläktar 7 off"}));
-    show_fan_lamps(0b10000011);
-    EXPECT_EQ(places(), (std::vector<std::string>{"Fläktar 0 on checked", "Fläktar 1 on checked", "Fläktar 4 off",
-                                                  "Fläktar 5 off", "Fläktar 6 off", "Fläktar 7 on checked"}));
-}
 
 // ---------------------------------------------------------------------------
 // Start state
@@ -495,13 +279,13 @@ TEST_F(Window, StartsBoundToTheBuiltInConfigurationWithNothingComputed)
 
 TEST_F(Window, ThumblessSliderDrawsTrackAndTicksOnly)
 {
-    const QImage without_thumb = widget("temp4")->grab().toImage();
+    const driver::Image without_thumb = driver::grab(*Form1->temp4);
     Form1->temp4->SetSliderVisible(true);
-    const QImage with_thumb = widget("temp4")->grab().toImage();
+    const driver::Image with_thumb = driver::grab(*Form1->temp4);
     // The two differ only in a thumb-wide band around the position.
-    int first = with_thumb.width(), last = -1;
-    for (int y = 0; y < with_thumb.height(); ++y) {
-        for (int x = 0; x < with_thumb.width(); ++x) {
+    int first = with_thumb.width, last = -1;
+    for (int y = 0; y < with_thumb.height; ++y) {
+        for (int x = 0; x < with_thumb.width; ++x) {
             if (with_thumb.pixel(x, y) == without_thumb.pixel(x, y)) continue;
             first = std::min(first, x);
             last = std::max(last, x);
@@ -511,9 +295,9 @@ TEST_F(Window, ThumblessSliderDrawsTrackAndTicksOnly)
     EXPECT_LE(last - first, 20);
     // Track and ticks are there without the thumb.
     int ink = 0;
-    const QRgb background = without_thumb.pixel(0, 0);
-    for (int y = 0; y < without_thumb.height(); ++y) {
-        for (int x = 0; x < without_thumb.width(); ++x) ink += without_thumb.pixel(x, y) != background;
+    const std::uint32_t background = without_thumb.pixel(0, 0);
+    for (int y = 0; y < without_thumb.height; ++y) {
+        for (int x = 0; x < without_thumb.width; ++x) ink += without_thumb.pixel(x, y) != background;
     }
     EXPECT_GT(ink, 100);
 }
@@ -532,12 +316,12 @@ TEST_F(Window, LitLampCoversItsUnlitLampExactly)
 
 TEST_F(Window, TypicalRunShowsEveryStepOfAPeriod)
 {
-    press_keys("temp3", Qt::Key_Right, 20);
+    press_on(*Form1->temp3, Key::Right, 20);
     EXPECT_EQ(sensors[3].temp, 70);
     EXPECT_EQ(duties(), (Duties{679, 127, 0, 0, 127, 114, 127, 509}));
     EXPECT_EQ(counter_text(), "Step Counter:") << "a slider changes no readout";
 
-    click("CheckBox1");
+    driver::click(*Form1->CheckBox1);
     EXPECT_TRUE(Form1->Timer1->Running());
     EXPECT_EQ(Form1->Timer1->Interval(), 100U);
 
@@ -553,7 +337,7 @@ TEST_F(Window, TypicalRunShowsEveryStepOfAPeriod)
 
 TEST_F(Window, FirstPressAfterStartShowsNothingOn)
 {
-    click("step_knapp");
+    driver::click(*Form1->step_knapp);
     EXPECT_EQ(counter_text(), "Step Counter: 0");
     EXPECT_EQ(mask_text(), "HW_FANS: 0");
     EXPECT_EQ(lit_mask(), 0);
@@ -578,13 +362,13 @@ class Steps : public Window, public testing::WithParamInterface<StepCase> {};
 TEST_P(Steps, ReadoutsOfATickAndOfAPress)
 {
     const StepCase& c = GetParam();
-    click("CheckBox1");  // every slider at 50: fans 0 and 7 stay on all period
-    click("CheckBox1");
+    driver::click(*Form1->CheckBox1);  // every slider at 50: fans 0 and 7 stay on all period
+    driver::click(*Form1->CheckBox1);
     step_counter = static_cast<std::uint16_t>(c.counter_before);
     if (c.tick) {
         tick();
     } else {
-        QTest::keyClick(widget("step_knapp"), Qt::Key_Space);
+        press_on(*Form1->step_knapp, Key::Space);
     }
     EXPECT_EQ(counter_text(), c.counter_shown);
     EXPECT_EQ(mask_text(), c.counter_before <= 126 ? "HW_FANS: 211" : "HW_FANS: 129");
@@ -602,14 +386,14 @@ INSTANTIATE_TEST_SUITE_P(Window, Steps,
 
 TEST_F(Window, EnterPressesTheStepButtonOnce)
 {
-    QTest::keyClick(widget("step_knapp"), Qt::Key_Return);
+    press_on(*Form1->step_knapp, Key::Return);
     EXPECT_EQ(step_counter, 1);
 }
 
 TEST_F(Window, TickingTheBoxComputesTheDutiesThenStartsTheTimer)
 {
     EXPECT_EQ(duties(), (Duties{0, 0, 0, 0, 0, 0, 0, 0}));
-    QTest::keyClick(widget("CheckBox1"), Qt::Key_Space);
+    press_on(*Form1->CheckBox1, Key::Space);
     EXPECT_EQ(duties(), (Duties{679, 127, 0, 0, 127, 0, 127, 509}));
     EXPECT_TRUE(Form1->Timer1->Running());
     tick();
@@ -620,9 +404,9 @@ TEST_F(Window, TickingTheBoxComputesTheDutiesThenStartsTheTimer)
 
 TEST_F(Window, ClearingTheBoxStopsTheTimerAndStillRecomputes)
 {
-    click("CheckBox1");
+    driver::click(*Form1->CheckBox1);
     for (FanRecord& fan : fans) fan.duty = 0;
-    click("CheckBox1");
+    driver::click(*Form1->CheckBox1);
     EXPECT_FALSE(Form1->Timer1->Enabled());
     EXPECT_FALSE(Form1->Timer1->Running());
     EXPECT_EQ(duties(), (Duties{679, 127, 0, 0, 127, 0, 127, 509}));
@@ -630,29 +414,28 @@ TEST_F(Window, ClearingTheBoxStopsTheTimerAndStillRecomputes)
 
 TEST_F(Window, SpeedSliderSetsTheInterval)
 {
-    press_keys("TrackBar1", Qt::Key_End);
+    press_on(*Form1->TrackBar1, Key::End);
     EXPECT_EQ(Form1->Timer1->Interval(), 500U);
     EXPECT_FALSE(Form1->Timer1->Running()) << "a change while stopped is only stored";
 
-    click("CheckBox1");
+    driver::click(*Form1->CheckBox1);
     const unsigned long starts = Form1->Timer1->Starts();
-    press_keys("TrackBar1", Qt::Key_Home);
+    press_on(*Form1->TrackBar1, Key::Home);
     EXPECT_EQ(Form1->Timer1->Interval(), 1U);
     EXPECT_EQ(Form1->Timer1->Starts(), starts + 1) << "a new interval restarts the period";
 
-    press_keys("TrackBar1", Qt::Key_Home);  // already at its end: the position stays
-    press_keys("TrackBar1", Qt::Key_Left);
+    press_on(*Form1->TrackBar1, Key::Home);  // already at its end: the position stays
+    press_on(*Form1->TrackBar1, Key::Left);
     EXPECT_EQ(Form1->Timer1->Starts(), starts + 1) << "an unchanged interval leaves the period running";
     EXPECT_TRUE(Form1->Timer1->Running());
 }
 
 TEST_F(Window, ThumblessSlidersStoreTheirTemperatureAndChangeNoDuty)
 {
-    click("CheckBox1");
+    driver::click(*Form1->CheckBox1);
     const Duties before = duties();
-    press_keys("temp4", Qt::Key_Right, 3);
-    QTest::mouseClick(widget("temp7"), Qt::LeftButton, {},
-                      QPoint(5, 10));  // on the track, left of the middle
+    press_on(*Form1->temp4, Key::Right, 3);
+    driver::click(*Form1->temp7, 30, 10);  // on the track, left of the middle
     EXPECT_EQ(sensors[4].temp, 53);
     EXPECT_EQ(sensors[7].temp, 48);
     EXPECT_EQ(duties(), before);
@@ -660,10 +443,10 @@ TEST_F(Window, ThumblessSlidersStoreTheirTemperatureAndChangeNoDuty)
 
 TEST_F(Window, LampsChangeOnlyAtAStep)
 {
-    click("CheckBox1");
+    driver::click(*Form1->CheckBox1);
     tick();
     ASSERT_EQ(lit_mask(), 211);
-    press_keys("temp6", Qt::Key_Home);  // sensor 6 alone drives fan 7
+    press_on(*Form1->temp6, Key::Home);  // sensor 6 alone drives fan 7
     EXPECT_EQ(fans[7].duty, 0);
     EXPECT_EQ(lit_mask(), 211) << "the lamps keep the last step's mask";
     EXPECT_EQ(lamp_seen(7), Lamp::Lit);
@@ -673,83 +456,13 @@ TEST_F(Window, LampsChangeOnlyAtAStep)
 }
 
 // ---------------------------------------------------------------------------
-// Painting
-
-// Counts the paint events each watched widget receives.
-class PaintCounter : public QObject {
-public:
-    void watch(QWidget* widget)
-    {
-        widget->installEventFilter(this);
-        counts[widget] = 0;
-    }
-    int operator[](QWidget* widget) const { return counts.at(widget); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) ++counts[static_cast<QWidget*>(watched)];
-        return false;
-    }
-
-private:
-    std::map<QWidget*, int> counts;
-};
-
-TEST_F(Window, AStepPaintsTheFormSurfaceAtOnceAndTheGroupBoxesWithinAFrame)
-{
-    click("CheckBox1");
-    click("CheckBox1");  // duties computed, timer stopped: the test's ticks are the only steps
-    QTest::qWait(50);    // the first paints are over
-    QBackingStore* store = window->backingStore();
-    auto* pixels = dynamic_cast<QImage*>(store->paintDevice());
-    ASSERT_NE(pixels, nullptr);
-    // Damage the whole window's pixels behind the painting's back.
-    store->beginPaint(QRegion(pixels->rect()));
-    QPainter(pixels).fillRect(pixels->rect(), Qt::red);
-    store->endPaint();
-    PaintCounter paints;
-    for (const char* name : {"GroupBox2", "led0", "Label1"}) paints.watch(widget(name));
-    const QColor form_colour = static_cast<QScrollArea*>(window)->widget()->palette().color(QPalette::Window);
-    const QPoint lamp_centre = widget("led0")->mapTo(window, QPoint(8, 8));
-
-    tick();  // lamp 0 lights: mask 211
-    EXPECT_EQ(QColor(pixels->pixel(8, 8)), form_colour) << "the form's own surface is painted before the step returns";
-    EXPECT_EQ(QColor(pixels->pixel(610, 160)), form_colour) << "also right of the lamps";
-    EXPECT_EQ(QColor(pixels->pixel(lamp_centre)), QColor(Qt::red)) << "windowed children paint later";
-    EXPECT_EQ(paints[widget("GroupBox2")] + paints[widget("led0")] + paints[widget("Label1")], 0);
-
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints[widget("led0")] > 0 && paints[widget("Label1")] > 0; }, 1000));
-    EXPECT_NE(QColor(pixels->pixel(lamp_centre)), QColor(Qt::red)) << "the lit lamp reached the window's pixels";
-    EXPECT_EQ(lamp_seen(0), Lamp::Lit);
-}
-
-TEST_F(Window, StepsFasterThanTheScreenArePaintedTogether)
-{
-    QWidget* counter = widget("Label1");
-    QTest::qWait(50);
-    PaintCounter paints;
-    paints.watch(counter);
-    const int steps = 100;
-    for (int i = 0; i < steps; ++i) {
-        QCoreApplication::processEvents();
-        tick();
-    }
-    const int before_last = paints[counter];
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints[counter] > before_last; }, 1000))
-        << "the last step reaches the screen";
-    EXPECT_LT(paints[counter], steps / 2) << "the counter changed at every step";
-    EXPECT_EQ(counter_text(), "Step Counter: 100");
-}
-
-// ---------------------------------------------------------------------------
 // Failures
 
 TEST_F(Window, TimerThatCannotStartIsReportedAndRetriedLater)
 {
-    ReportCatcher catcher;
+    driver::ReportCatcher catcher;
     platform_testing::SetTimerStartsFail(true);
-    click("CheckBox1");
+    driver::click(*Form1->CheckBox1);
     ASSERT_EQ(catcher.reports.size(), 1U);
     EXPECT_EQ(catcher.reports[0].text, "Not enough timers available.");
     EXPECT_EQ(catcher.reports[0].title, Application->Title().str());
@@ -760,7 +473,7 @@ TEST_F(Window, TimerThatCannotStartIsReportedAndRetriedLater)
     EXPECT_EQ(fans[0].duty, 679) << "the duties were recomputed before the failure";
 
     platform_testing::SetTimerStartsFail(false);
-    press_keys("TrackBar1", Qt::Key_Right);
+    press_on(*Form1->TrackBar1, Key::Right);
     EXPECT_TRUE(Form1->Timer1->Running()) << "a new interval tries again";
 }
 

@@ -10,13 +10,10 @@ source_dir=$3
 here=$(cd "$(dirname "$0")" && pwd)
 x11="$here/../e2e/x11.py"
 source "$here/../support/expect.sh"
+source "$here/../support/display.sh"
 
-display=:$((300 + ($$ + 450) % 600))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_display
+trap 'kill $display_server 2>/dev/null || true' EXIT
 
 "$wine_run" "$program" &
 simulator=$!

@@ -12,6 +12,7 @@
 #include "accessibility.h"
 #include "backend.h"
 #include "handle.h"
+#include "platform/testing.h"
 #include "widgets.h"
 #include "x11_names.h"
 
@@ -145,4 +146,9 @@ void backend::ShowErrorBox(const std::string& title, const std::string& text)
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void platform_testing::ProcessMessages()
+{
+    QCoreApplication::processEvents();
 }

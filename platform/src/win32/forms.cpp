@@ -84,9 +84,21 @@ void backend::FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_ord
     update_scroll_range(form);
 }
 
+namespace {
+void CALLBACK fire_clocks_in_report(HWND, UINT, UINT_PTR, DWORD)
+{
+    fire_due_clocks();
+}
+}  // namespace
+
 void backend::ShowErrorBox(const std::string& title, const std::string& text)
 {
+    // The box runs the platform's own message loop, which knows nothing of the
+    // layer's timers; a window-message timer keeps them ticking meanwhile, at
+    // the platform's coarser rate.
+    const UINT_PTR clocks = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &fire_clocks_in_report);
     MessageBoxW(nullptr, to_wide(text).c_str(), to_wide(title).c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+    if (clocks) KillTimer(nullptr, clocks);
 }
 
 void backend::ApplicationCreated()
@@ -153,6 +165,11 @@ void TForm::SetFont(const std::string& name, int height, bool bold)
     for (int i = 0; i < ComponentCount(); ++i) {
         if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Handle().hwnd)
             SendMessageW(control->Handle().hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(h.font), TRUE);
+        // A label's measured widths were of the old font: it measures again.
+        if (auto* label = dynamic_cast<TLabel*>(Components(i))) {
+            label->Handle().text_widths.clear();
+            label->SetAutoSize(label->AutoSize());
+        }
     }
 }
 
@@ -187,5 +204,5 @@ void TApplication::Run()
 {
     if (!main_form_) return;
     main_form_->Show();
-    run_message_loop(main_form_->Handle().hwnd);
+    run_message_loop();
 }

@@ -9,6 +9,7 @@
 
 #include "backend.h"
 #include "platform/controls.h"
+#include "platform/testing.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -89,29 +90,59 @@ struct Waited {
         clocks[woken - WAIT_OBJECT_0]->owner->Timer();
         return true;
     }
+    // Fires a clock that is due now, if one is.
+    void fire_due()
+    {
+        take();
+        if (count()) fire(WaitForMultipleObjects(count(), handles.data(), FALSE, 0));
+    }
 };
+
+// Hands a message on, through the keyboard navigation (Tab, arrows, Enter) of
+// the window it belongs to.
+void dispatch(MSG& message)
+{
+    const HWND window = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (!window || !IsDialogMessageW(window, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// Handles the messages that are waiting; a tick that falls due between two of
+// them comes first, so that neither a busy timer starves the messages nor a run
+// of painting holds up the timer. False once the thread is told to quit.
+bool handle_waiting_messages(Waited& waited)
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) return false;
+        dispatch(message);
+        waited.fire_due();
+    }
+    return true;
+}
 
 }  // namespace
 
-void run_message_loop(HWND main_window)
+void fire_due_clocks()
+{
+    Waited().fire_due();
+}
+
+void run_message_loop()
 {
     Waited waited;
-    for (;;) {
+    do {
         waited.take();
         waited.fire(MsgWaitForMultipleObjectsEx(waited.count(), waited.handles.data(), INFINITE, QS_ALLINPUT,
                                                 MWMO_INPUTAVAILABLE));
-        // Then the messages; a tick that falls due between two of them comes
-        // first, so that neither a busy timer starves the messages nor a run of
-        // painting holds up the timer.
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return;
-            if (!IsWindow(main_window) || !IsDialogMessageW(main_window, &message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-            waited.take();
-            if (waited.count()) waited.fire(WaitForMultipleObjects(waited.count(), waited.handles.data(), FALSE, 0));
-        }
-    }
+    } while (handle_waiting_messages(waited));
+}
+
+void platform_testing::ProcessMessages()
+{
+    Waited waited;
+    waited.fire_due();
+    handle_waiting_messages(waited);
 }

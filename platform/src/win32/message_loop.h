@@ -6,4 +6,8 @@
 #include "handle.h"
 
 // Runs until the thread is told to quit (the main form is gone).
-void run_message_loop(HWND main_window);
+void run_message_loop();
+
+// Fires a timer whose period has passed; for the loops the platform runs
+// itself, such as a message box's.
+void fire_due_clocks();

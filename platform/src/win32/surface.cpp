@@ -160,11 +160,24 @@ void CALLBACK present_frame(HWND, UINT, UINT_PTR, DWORD)
 // ---------------------------------------------------------------------------
 // Scrolling a form whose client area is smaller than its controls
 
-void scroll_form(TForm& form, int bar, WPARAM request)
+// Moves the form's client area to show the layout from that offset on; the
+// children move with it.
+void scroll_to(TForm& form, int bar, int position)
 {
     ControlHandle& h = form.Handle();
+    LONG& scrolled = bar == SB_HORZ ? h.scrolled.x : h.scrolled.y;
+    if (position == scrolled) return;
+    const int delta = static_cast<int>(scrolled) - position;
+    scrolled = position;
+    SetScrollPos(h.hwnd, bar, position, TRUE);
+    ScrollWindowEx(h.hwnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE);
+}
+
+void scroll_form(TForm& form, int bar, WPARAM request)
+{
     SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
-    GetScrollInfo(h.hwnd, bar, &info);
+    GetScrollInfo(form.Handle().hwnd, bar, &info);
     int position = info.nPos;
     switch (LOWORD(request)) {
         case SB_LINEUP: position -= 16; break;
@@ -177,14 +190,7 @@ void scroll_form(TForm& form, int bar, WPARAM request)
         case SB_BOTTOM: position = info.nMax; break;
         default: return;
     }
-    position = std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - static_cast<int>(info.nPage) + 1));
-    if (position == info.nPos) return;
-    SetScrollPos(h.hwnd, bar, position, TRUE);
-    const int delta = info.nPos - position;
-    LONG& scrolled = bar == SB_HORZ ? h.scrolled.x : h.scrolled.y;
-    scrolled = position;
-    ScrollWindowEx(h.hwnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr, nullptr,
-                   SW_SCROLLCHILDREN | SW_INVALIDATE);
+    scroll_to(form, bar, std::clamp(position, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1)));
 }
 
 }  // namespace
@@ -249,19 +255,40 @@ void update_own_surface(TWinControl& control)
 
 void update_scroll_range(TForm& form)
 {
+    // Showing or hiding a bar resizes the client area, which comes back here.
+    static bool updating = false;
+    if (updating) return;
+    updating = true;
     ControlHandle& h = form.Handle();
-    RECT extent{0, 0, 0, 0};
+    SIZE extent{0, 0};  // of the layout, unscrolled
     for (int i = 0; i < form.ComponentCount(); ++i) {
         const auto* control = dynamic_cast<const TControl*>(form.Components(i));
         if (!control || control->Parent() != &form) continue;
-        extent.right = std::max<LONG>(extent.right, control->Left() + h.scrolled.x + control->Width());
-        extent.bottom = std::max<LONG>(extent.bottom, control->Top() + h.scrolled.y + control->Height());
+        extent.cx = std::max<LONG>(extent.cx, control->Left() + h.scrolled.x + control->Width());
+        extent.cy = std::max<LONG>(extent.cy, control->Top() + h.scrolled.y + control->Height());
     }
-    const SIZE client = client_size(h.hwnd);
-    for (const auto& [bar, range, page] : {std::tuple{SB_HORZ, extent.right, client.cx}, std::tuple{SB_VERT, extent.bottom, client.cy}}) {
-        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, static_cast<int>(range) - 1, static_cast<UINT>(page), 0, 0};
+    // Which bars the layout needs, judged on the client area without any: each
+    // bar takes room from the other direction.
+    const LONG_PTR style = GetWindowLongPtrW(h.hwnd, GWL_STYLE);
+    const int bar_width = GetSystemMetrics(SM_CXVSCROLL), bar_height = GetSystemMetrics(SM_CYHSCROLL);
+    SIZE bare = client_size(h.hwnd);
+    if (style & WS_VSCROLL) bare.cx += bar_width;
+    if (style & WS_HSCROLL) bare.cy += bar_height;
+    bool across = extent.cx > bare.cx, down = extent.cy > bare.cy;
+    across = across || (down && extent.cx > bare.cx - bar_width);
+    down = down || (across && extent.cy > bare.cy - bar_height);
+    const SIZE client{bare.cx - (down ? bar_width : 0), bare.cy - (across ? bar_height : 0)};
+    for (const auto& [bar, needed, range, page] :
+         {std::tuple{SB_HORZ, across, extent.cx, client.cx}, std::tuple{SB_VERT, down, extent.cy, client.cy}}) {
+        // A bar the layout does not need is hidden and the layout shown from its start.
+        const int last = needed ? static_cast<int>(range - page) : 0;
+        const LONG scrolled = bar == SB_HORZ ? h.scrolled.x : h.scrolled.y;
+        scroll_to(form, bar, std::clamp(static_cast<int>(scrolled), 0, last));
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, needed ? static_cast<int>(range) - 1 : 0,
+                        needed ? static_cast<UINT>(page) : 0U, static_cast<int>(bar == SB_HORZ ? h.scrolled.x : h.scrolled.y), 0};
         SetScrollInfo(h.hwnd, bar, &info, TRUE);
     }
+    updating = false;
 }
 
 LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)

@@ -1,0 +1,119 @@
+// What the layer's and the window's tests do to a shown form, the same on every
+// backend: real key and mouse input as the platform delivers it, the pixels on
+// the screen, and the standard reports caught and closed. Each backend has its
+// own implementation (driver_qt.cpp, driver_win32.cpp) of what the platform
+// does; driver.cpp holds what is built on it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+
+namespace driver {
+
+// Runs the body with the platform and the program-wide Application set up as
+// the program has them; returns what the body returns.
+int with_application(int& argc, char** argv, const std::function<int()>& body);
+
+// Calls the action every so many milliseconds while it lives, from whichever
+// message loop runs: the tests', the program's, or a report box's.
+class Every {
+public:
+    Every(int milliseconds, std::function<void()> action);
+    ~Every();
+    Every(const Every&) = delete;
+    Every& operator=(const Every&) = delete;
+
+    struct Clock;
+
+private:
+    std::unique_ptr<Clock> clock_;
+};
+
+// Shows the form and waits until it is on the screen and active.
+void show(TForm& form);
+
+// Handles what is waiting, as the program's loop does, until the condition
+// holds or the time is up; whether it holds.
+bool wait_for(const std::function<bool()>& condition, int milliseconds = 5000);
+// Handles what arrives during that long.
+void wait(int milliseconds);
+
+enum class Key { Left, Right, Up, Down, PageUp, PageDown, Home, End, Tab, Space, Return };
+
+// A press and release of the key, to the control that has the focus.
+void press(Key key, bool shift = false);
+void press(Key key, int times);
+
+// Gives the control the keyboard focus, as the program itself would.
+void focus(TWinControl& control);
+bool has_focus(const TWinControl& control);
+
+// A press and release of the left button at a point of the control, in its
+// own coordinates (a form's: of its client area), or at its centre.
+void click(const TControl& control, int x, int y);
+void click(const TControl& control);
+
+// A windowed control's pixels as the screen shows them, 0xRRGGBB.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+Image grab(const TWinControl& control);
+
+// What the platform shows of the form's window: its caption and its outer
+// size, frame included.
+struct Frame {
+    std::string caption;
+    int width, height;
+};
+Frame frame_of(const TForm& form);
+
+// The width of the text in the control's font, as the platform measures it.
+int text_width(const TControl& control, const std::string& text);
+
+constexpr std::uint32_t rgb(int red, int green, int blue)
+{
+    return static_cast<std::uint32_t>(red << 16 | green << 8 | blue);
+}
+
+// The standard report's box as it opened.
+struct Report {
+    std::string title;
+    std::string text;
+    bool stop_icon;
+    int buttons;
+};
+
+// Records each report box that opens while it lives and closes it with its OK
+// button. while_open sees each box as it is found; the box stays open for as
+// long as it returns true, and is looked at again a little later.
+class ReportCatcher {
+public:
+    explicit ReportCatcher(std::function<bool(const Report&)> while_open = {});
+    ~ReportCatcher();
+    ReportCatcher(const ReportCatcher&) = delete;
+    ReportCatcher& operator=(const ReportCatcher&) = delete;
+
+    std::vector<Report> reports;
+
+private:
+    // The backend's part: reads the report box that is open, if one is, and
+    // presses its OK button.
+    static bool read_open_box(Report& report);
+    static void close_open_box();
+    void look();
+
+    std::function<bool(const Report&)> while_open_;
+    Every poll_;
+};
+
+// The name of the form's control that has the focus, or "(none)".
+std::string focused_name(const TForm& form);
+
+}  // namespace driver

@@ -1,0 +1,177 @@
+// The tests' driver on Qt: QTest's key and mouse events sent to the widgets
+// behind the controls, their pixels grabbed, and the report's QMessageBox
+// found as the active modal widget.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/src/qt/handle.h"
+#include "tests/support/driver.h"
+
+namespace driver {
+
+namespace {
+
+QWidget* widget_of(const TControl& control)
+{
+    return control.Handle().widget;
+}
+
+// Where a control's children and its own coordinates are: a form's client area.
+QWidget* surface_of(const TControl& control)
+{
+    return control.Handle().container;
+}
+
+Qt::Key qt_key(Key key)
+{
+    switch (key) {
+        case Key::Left:
+            return Qt::Key_Left;
+        case Key::Right:
+            return Qt::Key_Right;
+        case Key::Up:
+            return Qt::Key_Up;
+        case Key::Down:
+            return Qt::Key_Down;
+        case Key::PageUp:
+            return Qt::Key_PageUp;
+        case Key::PageDown:
+            return Qt::Key_PageDown;
+        case Key::Home:
+            return Qt::Key_Home;
+        case Key::End:
+            return Qt::Key_End;
+        case Key::Tab:
+            return Qt::Key_Tab;
+        case Key::Space:
+            return Qt::Key_Space;
+        case Key::Return:
+            return Qt::Key_Return;
+    }
+    return Qt::Key_unknown;
+}
+
+}  // namespace
+
+int with_application(int& argc, char** argv, const std::function<int()>& body)
+{
+    // The offscreen platform in the classic Windows style, as the program looks.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setStyle(QStyleFactory::create("Windows"));
+    QApplication qt(argc, argv);
+    TApplication application;
+    Application = &application;
+    const int result = body();
+    Application = nullptr;
+    return result;
+}
+
+void show(TForm& form)
+{
+    form.Show();
+    QWidget* window = widget_of(form);
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window) || !QTest::qWaitForWindowActive(window))
+        ADD_FAILURE() << "the window did not come up";
+}
+
+bool wait_for(const std::function<bool()>& condition, int milliseconds)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+void wait(int milliseconds)
+{
+    QTest::qWait(milliseconds);
+}
+
+void press(Key key, bool shift)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    QTest::keyClick(target, qt_key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+void focus(TWinControl& control)
+{
+    // A closed report box need not give the activation back on every platform.
+    QWidget* window = widget_of(control)->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window could not be activated";
+    widget_of(control)->setFocus();
+}
+
+bool has_focus(const TWinControl& control)
+{
+    return QApplication::focusWidget() && QApplication::focusWidget() == widget_of(control);
+}
+
+void click(const TControl& control, int x, int y)
+{
+    QTest::mouseClick(surface_of(control), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+Image grab(const TWinControl& control)
+{
+    const QImage grabbed = surface_of(control)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Image image;
+    image.width = grabbed.width();
+    image.height = grabbed.height();
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) image.pixels.push_back(grabbed.pixel(x, y) & 0xFFFFFFU);
+    }
+    return image;
+}
+
+Frame frame_of(const TForm& form)
+{
+    const QWidget* window = widget_of(form);
+    return {window->windowTitle().toStdString(), window->frameGeometry().width(), window->frameGeometry().height()};
+}
+
+int text_width(const TControl& control, const std::string& text)
+{
+    return widget_of(control)->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+}
+
+struct Every::Clock {
+    QTimer timer;
+};
+
+Every::Every(int milliseconds, std::function<void()> action) : clock_(std::make_unique<Clock>())
+{
+    QObject::connect(&clock_->timer, &QTimer::timeout, std::move(action));
+    clock_->timer.start(milliseconds);
+}
+
+Every::~Every() = default;
+
+namespace {
+QMessageBox* open_box()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->isVisible() ? box : nullptr;
+}
+}  // namespace
+
+bool ReportCatcher::read_open_box(Report& report)
+{
+    const QMessageBox* box = open_box();
+    if (!box) return false;
+    report = {box->windowTitle().toStdString(), box->text().toStdString(), box->icon() == QMessageBox::Critical,
+              static_cast<int>(box->buttons().size())};
+    return true;
+}
+
+void ReportCatcher::close_open_box()
+{
+    open_box()->button(QMessageBox::Ok)->click();
+}
+
+}  // namespace driver

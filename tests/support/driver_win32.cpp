@@ -1,0 +1,306 @@
+// The tests' driver on Win32: input through SendInput, as the keyboard and
+// mouse give it, taken by the layer's own message handling; pixels read back
+// from the window's device context once its next frame is on the screen; the
+// report's message box found among the thread's windows.
+#include "platform/src/win32/handle.h"  // windows.h first
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/testing.h"
+#include "tests/support/driver.h"
+
+namespace driver {
+
+namespace {
+
+// The screen shows what changed with its next frame, at most a frame period
+// (16 ms) later; two of them leave room for the painting itself.
+constexpr int FRAME_WAIT_MILLISECONDS = 40;
+
+HWND window_of(const TControl& control)
+{
+    return control.Handle().hwnd;
+}
+
+// The window a control is drawn in, and the control's top-left corner in that
+// window's client coordinates.
+HWND drawn_in(const TControl& control, POINT& origin)
+{
+    origin = {0, 0};
+    const TControl* at = &control;
+    while (!window_of(*at)) {
+        origin.x += at->Left();
+        origin.y += at->Top();
+        at = at->Parent();
+    }
+    return window_of(*at);
+}
+
+// Handles everything the input caused, including what it posted in turn.
+void settle()
+{
+    for (int quiet = 0; quiet < 3;) {
+        const bool waiting = GetQueueStatus(QS_ALLINPUT) != 0;
+        platform_testing::ProcessMessages();
+        if (waiting) {
+            quiet = 0;
+        } else {
+            ++quiet;
+            Sleep(1);
+        }
+    }
+}
+
+void send(std::initializer_list<INPUT> inputs)
+{
+    std::vector<INPUT> sent(inputs);
+    SendInput(static_cast<UINT>(sent.size()), sent.data(), sizeof(INPUT));
+    settle();
+}
+
+INPUT key_input(WORD key, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    const bool extended = key >= VK_PRIOR && key <= VK_DOWN;  // the keys of the navigation block
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+}
+
+INPUT mouse_input(DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    return input;
+}
+
+WORD virtual_key(Key key)
+{
+    switch (key) {
+        case Key::Left:
+            return VK_LEFT;
+        case Key::Right:
+            return VK_RIGHT;
+        case Key::Up:
+            return VK_UP;
+        case Key::Down:
+            return VK_DOWN;
+        case Key::PageUp:
+            return VK_PRIOR;
+        case Key::PageDown:
+            return VK_NEXT;
+        case Key::Home:
+            return VK_HOME;
+        case Key::End:
+            return VK_END;
+        case Key::Tab:
+            return VK_TAB;
+        case Key::Space:
+            return VK_SPACE;
+        case Key::Return:
+            return VK_RETURN;
+    }
+    return 0;
+}
+
+std::string window_text(HWND window)
+{
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return from_wide(text);
+}
+
+std::wstring class_of(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+}  // namespace
+
+int with_application(int&, char**, const std::function<int()>& body)
+{
+    return body();  // Application is made before main runs, as the platform's run time makes it
+}
+
+void show(TForm& form)
+{
+    form.Show();
+    if (!wait_for([&] { return GetForegroundWindow() == window_of(form); })) ADD_FAILURE() << "the window did not come up";
+    wait(FRAME_WAIT_MILLISECONDS);
+}
+
+bool wait_for(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        platform_testing::ProcessMessages();
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+}
+
+void wait(int milliseconds)
+{
+    wait_for([] { return false; }, milliseconds);
+}
+
+void press(Key key, bool shift)
+{
+    const WORD code = virtual_key(key);
+    if (shift) {
+        send({key_input(VK_SHIFT, false), key_input(code, false), key_input(code, true), key_input(VK_SHIFT, true)});
+    } else {
+        send({key_input(code, false), key_input(code, true)});
+    }
+}
+
+void focus(TWinControl& control)
+{
+    SetFocus(window_of(control));
+    settle();
+}
+
+bool has_focus(const TWinControl& control)
+{
+    return window_of(control) && GetFocus() == window_of(control);
+}
+
+void click(const TControl& control, int x, int y)
+{
+    POINT at;
+    const HWND window = drawn_in(control, at);
+    at.x += x;
+    at.y += y;
+    ClientToScreen(window, &at);
+    SetCursorPos(at.x, at.y);
+    send({mouse_input(MOUSEEVENTF_LEFTDOWN), mouse_input(MOUSEEVENTF_LEFTUP)});
+}
+
+Image grab(const TWinControl& control)
+{
+    wait(FRAME_WAIT_MILLISECONDS);
+    const HWND window = window_of(control);
+    RECT client;
+    GetClientRect(window, &client);
+    PixelBuffer copy;
+    copy.fit({client.right, client.bottom});
+    const HDC screen = GetDC(window);
+    BitBlt(copy.dc, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    ReleaseDC(window, screen);
+    GdiFlush();
+    Image image;
+    image.width = client.right;
+    image.height = client.bottom;
+    image.pixels.assign(copy.pixels, copy.pixels + client.right * client.bottom);
+    for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFFU;
+    return image;
+}
+
+Frame frame_of(const TForm& form)
+{
+    RECT outer;
+    GetWindowRect(window_of(form), &outer);
+    return {window_text(window_of(form)), outer.right - outer.left, outer.bottom - outer.top};
+}
+
+int text_width(const TControl& control, const std::string& text)
+{
+    POINT origin;
+    const HWND window = drawn_in(control, origin);
+    const HDC dc = GetDC(window);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const HGDIOBJ previous = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    const std::wstring wide = to_wide(text);
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
+// A window-message timer, which every message loop of the thread serves.
+struct Every::Clock {
+    static void CALLBACK fire(HWND, UINT, UINT_PTR id, DWORD);
+    static std::vector<Clock*> running;
+    std::function<void()> action;
+    UINT_PTR id = 0;
+};
+
+std::vector<Every::Clock*> Every::Clock::running;
+
+void CALLBACK Every::Clock::fire(HWND, UINT, UINT_PTR id, DWORD)
+{
+    for (Clock* clock : running) {
+        if (clock->id == id) {
+            clock->action();
+            return;
+        }
+    }
+}
+
+Every::Every(int milliseconds, std::function<void()> action) : clock_(std::make_unique<Clock>())
+{
+    clock_->action = std::move(action);
+    clock_->id = SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), &Clock::fire);
+    Clock::running.push_back(clock_.get());
+}
+
+Every::~Every()
+{
+    KillTimer(nullptr, clock_->id);
+    std::erase(Clock::running, clock_.get());
+}
+
+namespace {
+// The report's box: a visible dialog of the thread's.
+HWND open_box()
+{
+    HWND box = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            if (!IsWindowVisible(window) || class_of(window) != L"#32770") return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+}  // namespace
+
+bool ReportCatcher::read_open_box(Report& report)
+{
+    const HWND box = open_box();
+    if (!box) return false;
+    report = {window_text(box), "", false, 0};
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        const std::wstring kind = class_of(child);
+        if (kind == L"Button") {
+            ++report.buttons;
+        } else if (kind == L"Static" && (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            report.stop_icon = icon && icon == LoadIconW(nullptr, MAKEINTRESOURCEW(32513));  // IDI_HAND
+        } else if (kind == L"Static") {
+            report.text = window_text(child);
+        }
+    }
+    return true;
+}
+
+void ReportCatcher::close_open_box()
+{
+    if (const HWND ok = GetDlgItem(open_box(), IDOK)) SendMessageW(ok, BM_CLICK, 0, 0);
+}
+
+}  // namespace driver

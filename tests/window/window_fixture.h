@@ -1,0 +1,128 @@
+// The operator's window shown afresh for each test, with the controller's
+// tables reset, and what the tests read back from it: the readouts, the lamps
+// the controls show and the lamps the screen shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/testing.h"
+#include "regulation/regulation.h"
+#include "tests/support/driver.h"
+#include "window/Unit1.h"
+
+namespace window_testing {
+
+using Duties = std::array<int, FAN_COUNT>;
+
+inline Duties duties()
+{
+    Duties result{};
+    for (int i = 0; i < FAN_COUNT; ++i) result[static_cast<std::size_t>(i)] = fans[i].duty;
+    return result;
+}
+
+// The lamp pictures' pixel maps, top row first, columns 0 to 16 (what a 17 x 17
+// lamp image shows of them); '-' is the transparent olive.
+inline const char* const UNLIT_VISIBLE[16] = {
+    "-----KKKKK-------", "---KKWWWSSKK-----", "--KWSGKKKGSSK----", "-KWSKKKKKKKSSK---",
+    "-KSKKKKKKKKKSK---", "KWGKKKSSMKKKGSK-G", "KWKKKSMMMMKKKSK-G", "KWKKKMMMMMKKKGK-G",
+    "KSKKKMMMMMKKKGK-G", "KSGKKKMMMKKKGGK-G", "-KSKKKKKKKKKGK---", "-KSSKKKKKKKGGK---",
+    "--KSSGKKKGGGK----", "---KKSSGGGKK-----", "-----KKKKK-------", "-----------------",
+};
+inline const char* const LIT_VISIBLE[16] = {
+    "-----KKKKK-------", "---KKWWWSSKK-----", "--KWSGKKKGSSK----", "-KWSKWRWRWKSSK---",
+    "-KSKWKKKKKWKSK---", "KWGWKKWWRKKWGSK-G", "KWKRKWRRMRKRKSK-G", "KWKWKRRRRMKWKGK-G",
+    "KSKRKRMRMMKRKGK-G", "KSGWKKRMMKKWGGK-G", "-KSKWKKKKKWKGK---", "-KSSKWRWRWKGGK---",
+    "--KSSGKKKGGGK----", "---KKSSGGGKK-----", "-----KKKKK-------", "-----------------",
+};
+
+inline std::uint32_t colour_of(char code, std::uint32_t background)
+{
+    switch (code) {
+        case 'K':
+            return driver::rgb(0, 0, 0);
+        case 'M':
+            return driver::rgb(128, 0, 0);
+        case 'G':
+            return driver::rgb(127, 127, 127);
+        case 'S':
+            return driver::rgb(191, 191, 191);
+        case 'R':
+            return driver::rgb(255, 0, 0);
+        case 'W':
+            return driver::rgb(255, 255, 255);
+        default:
+            return background;
+    }
+}
+
+enum class Lamp { Unlit, Lit, Empty, Other };
+
+class Window : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (FanRecord& fan : fans) fan = FanRecord{};
+        for (SensorRecord& sensor : sensors) sensor = SensorRecord{};
+        step_counter = 0;
+        Application->CreateForm(Form1);
+        driver::show(*Form1);
+    }
+
+    void TearDown() override
+    {
+        platform_testing::SetTimerStartsFail(false);
+        delete Form1;
+        Form1 = nullptr;
+    }
+
+    // Presses the key on the control, which takes the focus first.
+    static void press_on(TWinControl& control, driver::Key key, int times = 1)
+    {
+        driver::focus(control);
+        driver::press(key, times);
+    }
+
+    static void tick() { Form1->Timer1->Timer(); }
+
+    static std::string counter_text() { return Form1->Label1->Caption().str(); }
+    static std::string mask_text() { return Form1->Label2->Caption().str(); }
+    static std::string focus_name() { return driver::focused_name(*Form1); }
+
+    static int lit_mask()
+    {
+        int mask = 0;
+        for (int i = 0; i < FAN_COUNT; ++i) mask |= Form1->led(i)->Visible() ? 1 << i : 0;
+        return mask;
+    }
+
+    // What a lamp place shows, read from the screen's pixels of its group box.
+    static Lamp lamp_seen(int fan)
+    {
+        const driver::Image box = driver::grab(*Form1->GroupBox2);
+        const int top = 24 + 32 * fan;
+        const std::uint32_t background = box.pixel(45, top);
+        auto matches = [&](const char* const* map) {
+            for (int y = 0; y < 17; ++y) {
+                for (int x = 0; x < 17; ++x) {
+                    const char code = y < 16 ? map[y][x] : '-';
+                    if (box.pixel(8 + x, top + y) != colour_of(code, background)) return false;
+                }
+            }
+            return true;
+        };
+        if (matches(LIT_VISIBLE)) return Lamp::Lit;
+        if (matches(UNLIT_VISIBLE)) return Lamp::Unlit;
+        for (int y = 0; y < 17; ++y) {
+            for (int x = 0; x < 17; ++x) {
+                if (box.pixel(8 + x, top + y) != background) return Lamp::Other;
+            }
+        }
+        return Lamp::Empty;
+    }
+};
+
+}  // namespace window_testing

@@ -1,0 +1,136 @@
+// What the window is on Win32 alone: the platform's own controls in the
+// classic look, the form's font as stored, scrolling when the window is made
+// smaller, and the platform running out of timers.
+#include "platform/src/win32/handle.h"  // windows.h first
+
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/window/window_fixture.h"
+
+namespace {
+
+using namespace window_testing;
+
+HWND hwnd_of(const TControl& control)
+{
+    return control.Handle().hwnd;
+}
+
+std::wstring class_of(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+LONG_PTR style_of(HWND window)
+{
+    return GetWindowLongPtrW(window, GWL_STYLE);
+}
+
+struct NativeControl {
+    const char* name;
+    const wchar_t* window_class;
+    LONG_PTR style_mask, style;
+};
+
+TEST_F(Window, ControlsAreThePlatformsOwnInTheClassicLook)
+{
+    std::vector<NativeControl> rows = {
+        {"GroupBox1", WC_BUTTONW, BS_TYPEMASK, BS_GROUPBOX},
+        {"CheckBox1", WC_BUTTONW, BS_TYPEMASK | WS_TABSTOP, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"step_knapp", WC_BUTTONW, BS_TYPEMASK | WS_TABSTOP, BS_PUSHBUTTON | WS_TABSTOP},
+        {"TrackBar1", TRACKBAR_CLASSW, TBS_VERT | TBS_TOP | TBS_BOTH | TBS_AUTOTICKS | TBS_NOTHUMB,
+         TBS_AUTOTICKS},
+        {"temp4", TRACKBAR_CLASSW, TBS_NOTHUMB, TBS_NOTHUMB},
+        {"temp5", TRACKBAR_CLASSW, TBS_NOTHUMB, 0},
+    };
+    for (const NativeControl& row : rows) {
+        SCOPED_TRACE(row.name);
+        const HWND window = hwnd_of(*dynamic_cast<TControl*>(Form1->FindComponent(row.name)));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(class_of(window), row.window_class);
+        EXPECT_EQ(style_of(window) & row.style_mask, row.style);
+    }
+    for (const TControl* drawn : {static_cast<TControl*>(Form1->Label1), static_cast<TControl*>(Form1->led0)})
+        EXPECT_EQ(hwnd_of(*drawn), nullptr) << drawn->Name().str() << " is painted by its parent";
+}
+
+TEST_F(Window, TheFormsFontIsTheStoredOne)
+{
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd_of(*Form1->CheckBox1), WM_GETFONT, 0, 0));
+    LOGFONTW stored{};
+    ASSERT_TRUE(GetObjectW(font, sizeof stored, &stored));
+    EXPECT_EQ(std::wstring(stored.lfFaceName), L"Times New Roman");
+    EXPECT_EQ(stored.lfHeight, -13);
+    EXPECT_EQ(stored.lfWeight, FW_BOLD);
+    EXPECT_EQ(stored.lfCharSet, ANSI_CHARSET);
+}
+
+// Where a control stands in its parent's client area, as the platform has it.
+POINT placed(const TControl& control)
+{
+    RECT bounds;
+    GetWindowRect(hwnd_of(control), &bounds);
+    POINT at{bounds.left, bounds.top};
+    ScreenToClient(GetParent(hwnd_of(control)), &at);
+    return at;
+}
+
+TEST_F(Window, ASmallerWindowScrollsAndScrollsBackWhenMadeLargeAgain)
+{
+    const HWND form = hwnd_of(*Form1);
+    SetWindowPos(form, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    driver::wait(50);
+    EXPECT_TRUE(style_of(form) & WS_VSCROLL) << "the layout no longer fits";
+    EXPECT_TRUE(style_of(form) & WS_HSCROLL);
+
+    SendMessageW(form, WM_VSCROLL, SB_BOTTOM, 0);
+    SendMessageW(form, WM_HSCROLL, SB_PAGEDOWN, 0);
+    RECT client;
+    GetClientRect(form, &client);
+    const POINT scrolled = placed(*Form1->GroupBox1);
+    EXPECT_EQ(scrolled.y, 16 - (305 - client.bottom)) << "scrolled to the bottom of the layout";
+    EXPECT_EQ(scrolled.x, 16 - client.right);
+
+    SetWindowPos(form, nullptr, 0, 0, 631, 347, SWP_NOMOVE | SWP_NOZORDER);
+    driver::wait(50);
+    EXPECT_FALSE(style_of(form) & (WS_VSCROLL | WS_HSCROLL)) << "the layout fits again";
+    const POINT back = placed(*Form1->GroupBox1);
+    EXPECT_EQ(back.x, 16);
+    EXPECT_EQ(back.y, 16);
+    EXPECT_EQ(Form1->GroupBox1->Left(), 16);
+}
+
+// The message loop waits on at most 64 handles, one of them the messages':
+// a timer past that cannot start.
+TEST_F(Window, ATimerPastThePlatformsLastIsRefused)
+{
+    std::vector<std::unique_ptr<TTimer>> timers;
+    int started = 0;
+    try {
+        for (int i = 0; i < MAXIMUM_WAIT_OBJECTS; ++i) {
+            timers.push_back(std::make_unique<TTimer>(nullptr));
+            timers.back()->SetInterval(1000);
+            timers.back()->SetOnTimer([](TObject*) {});
+            timers.back()->SetEnabled(true);
+            ++started;
+        }
+        FAIL() << "every timer started";
+    } catch (const EOutOfResources& error) {
+        EXPECT_EQ(error.Message().str(), "Not enough timers available");
+    }
+    EXPECT_EQ(started, MAXIMUM_WAIT_OBJECTS - 1);
+    timers.pop_back();
+    timers.front()->SetEnabled(false);
+    auto another = std::make_unique<TTimer>(nullptr);
+    another->SetOnTimer([](TObject*) {});
+    another->SetEnabled(true);
+    EXPECT_TRUE(another->Running()) << "a timer given back can be had again";
+}
+
+}  // namespace

@@ -56,12 +56,15 @@ started=$(date +%s%N)
 seen_masks=()
 seen_counters=()
 torn=0
-for _ in $(seq 10); do
-    sleep 0.1
+for i in $(seq 10); do
+    # A pause that grows by 43 ms each time, so that the samples cannot keep
+    # falling on the same point of the 256 ms period whatever a sample costs.
+    sleep "$(awk "BEGIN {print 0.05 + $i * 0.043}")"
     seen_counters+=("$(counter_digest)")
-    case "$(lamps)" in
+    sample=$(lamps)
+    case "$sample" in
         "lit lit empty empty lit lit lit lit" | "lit lit empty empty lit unlit lit lit" | \
-            "lit unlit empty empty unlit unlit unlit lit") seen_masks+=("$(lamps)") ;;
+            "lit unlit empty empty unlit unlit unlit lit") seen_masks+=("$sample") ;;
         *) torn=$((torn + 1)) ;;
     esac
 done

@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <vector>
 
 #include "platform/testing.h"
 #include "tests/support/driver.h"

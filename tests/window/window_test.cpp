@@ -251,6 +251,52 @@ INSTANTIATE_TEST_SUITE_P(Window, SliderKeys,
                                          SliderKey{"PageDown_near_Max", Key::PageDown, 99, 100}),
                          [](const testing::TestParamInfo<SliderKey>& row) { return std::string(row.param.name); });
 
+struct ArrowKey {
+    const char* name;
+    const char* from;
+    Key key;
+    const char* to;
+};
+
+void PrintTo(const ArrowKey& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
+// The check box and the button use no arrow keys: the form moves the focus to
+// the previous or next control of their group box, in tab order and wrapping.
+class ArrowKeys : public Focus, public testing::WithParamInterface<ArrowKey> {};
+
+TEST_P(ArrowKeys, MoveTheFocusWithinTheGroupBox)
+{
+    auto& from = *dynamic_cast<TWinControl*>(Form1->FindComponent(GetParam().from));
+    const int speed = Form1->TrackBar1->Position();
+    const bool ticked = Form1->CheckBox1->Checked();
+    press_on(from, GetParam().key);
+    EXPECT_EQ(focus_name(), GetParam().to);
+    EXPECT_EQ(Form1->TrackBar1->Position(), speed) << "the key moved no slider";
+    EXPECT_EQ(Form1->CheckBox1->Checked(), ticked) << "nor ticked the box";
+    EXPECT_EQ(step_counter, 0) << "nor pressed the button";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ArrowKeys,
+                         testing::Values(ArrowKey{"Right_on_the_box", "CheckBox1", Key::Right, "TrackBar1"},
+                                         ArrowKey{"Down_on_the_box", "CheckBox1", Key::Down, "TrackBar1"},
+                                         ArrowKey{"Left_on_the_box_wraps", "CheckBox1", Key::Left, "step_knapp"},
+                                         ArrowKey{"Up_on_the_box_wraps", "CheckBox1", Key::Up, "step_knapp"},
+                                         ArrowKey{"Right_on_the_button_wraps", "step_knapp", Key::Right, "CheckBox1"},
+                                         ArrowKey{"Down_on_the_button_wraps", "step_knapp", Key::Down, "CheckBox1"},
+                                         ArrowKey{"Left_on_the_button", "step_knapp", Key::Left, "TrackBar1"},
+                                         ArrowKey{"Up_on_the_button", "step_knapp", Key::Up, "TrackBar1"}),
+                         [](const testing::TestParamInfo<ArrowKey>& row) { return std::string(row.param.name); });
+
+TEST_F(Focus, TheSpeedSliderKeepsItsArrowKeys)
+{
+    press_on(*Form1->TrackBar1, Key::Right);
+    EXPECT_EQ(focus_name(), "TrackBar1");
+    EXPECT_EQ(Form1->TrackBar1->Position(), 201);
+}
+
 // ---------------------------------------------------------------------------
 // Start state
 

@@ -23,6 +23,13 @@ Widget* widget_of(const TControl* control)
     return static_cast<Widget*>(control->Handle().widget.data());
 }
 
+// The arrow keys move the focus within the control's parent.
+QWidget* arrow_key_target(const TWinControl& control, bool forward)
+{
+    const TWinControl* next = backend::ArrowKeyTarget(control, forward);
+    return next ? next->Handle().widget.data() : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -357,7 +364,8 @@ void TLabel::CaptionChanged()
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new CheckBoxWidget))
 {
-    auto* box = widget_of<QCheckBox>(this);
+    auto* box = widget_of<CheckBoxWidget>(this);
+    box->arrow_keys.target = [this](bool forward) { return arrow_key_target(*this, forward); };
     QObject::connect(box, &QCheckBox::toggled, box, [this] { Click(); });
 }
 
@@ -374,5 +382,6 @@ TButton::TButton(TComponent* owner) : TWinControl(owner, std::make_unique<Contro
 {
     auto* button = widget_of<ButtonWidget>(this);
     button->setAutoDefault(false);
+    button->arrow_keys.target = [this](bool forward) { return arrow_key_target(*this, forward); };
     QObject::connect(button, &QPushButton::clicked, button, [this] { Click(); });
 }

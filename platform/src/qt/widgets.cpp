@@ -64,8 +64,28 @@ void ImageWidget::paintEvent(QPaintEvent*)
     painter.drawImage(QPoint(0, 0), image);
 }
 
+bool ArrowKeyFocus::handle(QKeyEvent* event) const
+{
+    bool forward = false;
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up: break;
+        case Qt::Key_Right:
+        case Qt::Key_Down: forward = true; break;
+        default: return false;
+    }
+    if (QWidget* next = target ? target(forward) : nullptr) next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void CheckBoxWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (!arrow_keys.handle(event)) QCheckBox::keyPressEvent(event);
+}
+
 void ButtonWidget::keyPressEvent(QKeyEvent* event)
 {
+    if (arrow_keys.handle(event)) return;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
         click();
         return;

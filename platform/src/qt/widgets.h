@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 // A slider with the platform's trackbar keys: Left and Up move a line toward
@@ -69,20 +70,33 @@ private:
     QHash<QString, int> widths_;
 };
 
+// The arrow keys of a control that does not use them itself: they move the
+// focus to the widget that target names for the direction (forward for Right
+// and Down), as a form does on the platform; Qt's buttons would otherwise move
+// it by their places on the screen.
+struct ArrowKeyFocus {
+    std::function<QWidget*(bool forward)> target;
+    // Whether the event was an arrow key, now handled.
+    bool handle(QKeyEvent* event) const;
+};
+
 // A check box that a press anywhere within its bounds toggles, not only one on
 // its box or its text.
 class CheckBoxWidget : public QCheckBox {
 public:
     explicit CheckBoxWidget(QWidget* parent = nullptr) : QCheckBox(parent) {}
+    ArrowKeyFocus arrow_keys;
 
 protected:
     bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A push button that Enter presses too, as space does.
 class ButtonWidget : public QPushButton {
 public:
     explicit ButtonWidget(QWidget* parent = nullptr) : QPushButton(parent) {}
+    ArrowKeyFocus arrow_keys;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -36,6 +36,12 @@ void ShowErrorBox(const std::string& title, const std::string& text);
 // the form opens).
 void FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_order);
 
+// Where an arrow key moves the focus from a control that does not use the
+// arrows itself (a check box, a button): the previous (Left, Up) or next (Right,
+// Down) shown focus stop of the same parent in tab order, wrapping within that
+// parent. Shared.
+TWinControl* ArrowKeyTarget(const TWinControl& from, bool forward);
+
 // The platform's periodic timer behind a TTimer: opened on the first start and
 // kept until the TTimer goes. open returns false when the platform has no timer
 // to give; a ready clock calls owner.Timer() once each period while armed, ticks

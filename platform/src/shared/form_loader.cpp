@@ -272,6 +272,22 @@ void collect_focus_order(const TWinControl& parent, const TForm& form, std::vect
     }
 }
 
+// The focus stops among a parent's own controls, in tab order.
+std::vector<TWinControl*> focus_stops_of(const TWinControl& parent)
+{
+    std::vector<TWinControl*> stops;
+    const TComponent* form = &parent;
+    while (form && !dynamic_cast<const TForm*>(form)) form = form->Owner();
+    if (!form) return stops;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto* child = dynamic_cast<TWinControl*>(form->Components(i));
+        if (child && child->Parent() == &parent && child->TabStop() && child->Visible()) stops.push_back(child);
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return stops;
+}
+
 // Marks a form as loading for as long as it exists, so that no event fires.
 class LoadingScope {
 public:
@@ -297,4 +313,14 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& class_nam
     std::vector<TWinControl*> focus_order;
     collect_focus_order(*this, *this, focus_order);
     backend::FormLoaded(*this, focus_order);
+}
+
+TWinControl* backend::ArrowKeyTarget(const TWinControl& from, bool forward)
+{
+    if (!from.Parent()) return nullptr;
+    const std::vector<TWinControl*> stops = focus_stops_of(*from.Parent());
+    const auto at = std::find(stops.begin(), stops.end(), &from);
+    if (at == stops.end()) return nullptr;
+    const std::size_t count = stops.size(), index = static_cast<std::size_t>(at - stops.begin());
+    return stops[forward ? (index + 1) % count : (index + count - 1) % count];
 }

@@ -102,7 +102,10 @@ TControl::TControl(TComponent* owner, std::unique_ptr<ControlHandle> handle)
 {
     ControlHandle& h = *handle_;
     if (!h.windowed() || h.hwnd) return;  // a form makes its own window
-    h.hwnd = CreateWindowExW(h.ex_style, h.window_class, L"", WS_CHILD | h.style, 0, 0, 0, 0, parking_window(),
+    // Children clip their siblings, so that controls sharing a row of pixels (the
+    // sliders, 33 pixels tall on a 32-pixel pitch) each draw all of their own.
+    h.hwnd = CreateWindowExW(h.ex_style, h.window_class, L"", WS_CHILD | WS_CLIPSIBLINGS | h.style, 0, 0, 0, 0,
+                             parking_window(),
                              nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!h.hwnd) throw EOutOfResources("the platform could not make a window");
     SetWindowLongPtrW(h.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -10,6 +10,7 @@
 #include "backend.h"
 #include "platform/controls.h"
 #include "platform/testing.h"
+#include "surface.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -98,10 +99,29 @@ struct Waited {
     }
 };
 
+// An arrow key on a control that does not use the arrows itself moves the focus
+// within its parent, as the form does on the platform; the platform's own
+// navigation does so only in a dialog. Whether the key was taken.
+bool arrow_key_moved_focus(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN) return false;
+    const bool forward = message.wParam == VK_RIGHT || message.wParam == VK_DOWN;
+    if (!forward && message.wParam != VK_LEFT && message.wParam != VK_UP) return false;
+    // Only the layer's own windows carry their control.
+    if (!message.hwnd || GetWindowLongPtrW(message.hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&control_procedure))
+        return false;
+    const auto* control =
+        dynamic_cast<const TWinControl*>(reinterpret_cast<TControl*>(GetWindowLongPtrW(message.hwnd, GWLP_USERDATA)));
+    if (!control || (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, 0) & DLGC_WANTARROWS)) return false;
+    if (const TWinControl* next = backend::ArrowKeyTarget(*control, forward)) SetFocus(next->Handle().hwnd);
+    return true;
+}
+
 // Hands a message on, through the keyboard navigation (Tab, arrows, Enter) of
 // the window it belongs to.
 void dispatch(MSG& message)
 {
+    if (arrow_key_moved_focus(message)) return;
     const HWND window = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (!window || !IsDialogMessageW(window, &message)) {
         TranslateMessage(&message);

@@ -297,6 +297,72 @@ TEST_F(Focus, TheSpeedSliderKeepsItsArrowKeys)
     EXPECT_EQ(Form1->TrackBar1->Position(), 201);
 }
 
+// The dotted focus rectangle's edges that the screen shows within a control's
+// bounds: a row (or column) counts when its pixels alternate along most of it.
+struct DottedEdges {
+    bool top = false, bottom = false, left = false, right = false;
+};
+
+DottedEdges dotted_edges(const driver::Image& screen, const TControl& control)
+{
+    const int x0 = control.Left(), y0 = control.Top(), width = control.Width(), height = control.Height();
+    const auto dotted = [&](int x, int y, int dx, int dy, int length) {
+        int alternating = 0;
+        for (int i = 0; i + 1 < length; ++i)
+            alternating += screen.pixel(x + dx * i, y + dy * i) != screen.pixel(x + dx * (i + 1), y + dy * (i + 1));
+        return alternating * 10 >= (length - 1) * 8;
+    };
+    DottedEdges edges;
+    const int inner_width = width - 8, inner_height = height - 8;  // away from the corners
+    for (int y = 0; y < height; ++y) {
+        if (!dotted(x0 + 4, y0 + y, 1, 0, inner_width)) continue;
+        if (y < height / 3) edges.top = true;
+        if (y >= height - height / 3) edges.bottom = true;
+    }
+    for (int x = 0; x < width; ++x) {
+        if (!dotted(x0 + x, y0 + 4, 0, 1, inner_height)) continue;
+        if (x < width / 3) edges.left = true;
+        if (x >= width - width / 3) edges.right = true;
+    }
+    return edges;
+}
+
+struct FocusedSlider {
+    const char* name;
+    int from;  // the slider that has the focus before Shift+Tab; -1: none pressed
+    int slider;
+};
+
+void PrintTo(const FocusedSlider& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// The sliders stand 32 pixels apart and are 33 tall, so neighbours share a row
+// of pixels: whichever paints last must not draw over the focused one's frame.
+class FocusRectangle : public Focus, public testing::WithParamInterface<FocusedSlider> {};
+
+TEST_P(FocusRectangle, IsSeenWhole)
+{
+    if (GetParam().from >= 0) {
+        driver::focus(*Form1->temp(GetParam().from));
+        driver::press(Key::Tab, true);
+    }
+    TTrackBar& slider = *Form1->temp(GetParam().slider);
+    ASSERT_EQ(focus_name(), slider.Name().str());
+    const DottedEdges edges = dotted_edges(driver::grab(*Form1->GroupBox1), slider);
+    EXPECT_TRUE(edges.top);
+    EXPECT_TRUE(edges.bottom);
+    EXPECT_TRUE(edges.left);
+    EXPECT_TRUE(edges.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, FocusRectangle,
+                         testing::Values(FocusedSlider{"temp0_at_start", -1, 0},
+                                         FocusedSlider{"temp1_by_Shift_Tab", 2, 1},
+                                         FocusedSlider{"temp6_by_Shift_Tab", 7, 6}),
+                         [](const testing::TestParamInfo<FocusedSlider>& row) { return std::string(row.param.name); });
+
 // ---------------------------------------------------------------------------
 // Start state
 

@@ -66,21 +66,10 @@ bool backend::ReadResource(const std::string& name, std::string& bytes)
 
 void backend::FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_order)
 {
-    // Tab moves through a parent's windows in their order from the top.
-    std::vector<HWND> last_of_parent;
-    for (const TWinControl* control : focus_order) {
-        const HWND hwnd = control->Handle().hwnd;
-        const HWND parent = GetParent(hwnd);
-        HWND after = HWND_TOP;
-        for (HWND seen : last_of_parent)
-            if (GetParent(seen) == parent) after = seen;
-        SetWindowPos(hwnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        last_of_parent.erase(std::remove_if(last_of_parent.begin(), last_of_parent.end(),
-                                            [&](HWND seen) { return GetParent(seen) == parent; }),
-                             last_of_parent.end());
-        last_of_parent.push_back(hwnd);
-    }
-    form.Handle().last_focus = focus_order.empty() ? nullptr : focus_order.front()->Handle().hwnd;
+    ControlHandle& h = form.Handle();
+    h.focus_order.clear();
+    for (const TWinControl* control : focus_order) h.focus_order.push_back(control->Handle().hwnd);
+    h.last_focus = h.focus_order.empty() ? nullptr : h.focus_order.front();
     update_scroll_range(form);
 }
 

@@ -57,6 +57,7 @@ struct ControlHandle {
     int text_height = 0;                                // and the height of a line in its font
     POINT scrolled{0, 0};          // how far a form's client area is scrolled
     HWND last_focus = nullptr;     // a form's control that had the focus when the form was last left
+    std::vector<HWND> focus_order; // a form's focus stops, in the order Tab moves through them
 
     // The surface this window last painted, for putting on the screen only what
     // changed; and its background with a group box's frame and caption, which

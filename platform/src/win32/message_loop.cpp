@@ -117,11 +117,40 @@ bool arrow_key_moved_focus(const MSG& message)
     return true;
 }
 
+// Tab and Shift+Tab move the focus through the form's focus order, wrapping, to
+// the next stop that is shown. The layer keeps the order itself: which of two
+// neighbours lies on top changes with the focus. Whether the key was taken.
+bool tab_moved_focus(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !message.hwnd) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    if (GetWindowLongPtrW(root, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&control_procedure)) return false;
+    const auto* form = reinterpret_cast<const TControl*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+    if (!form) return false;
+    const std::vector<HWND>& order = form->Handle().focus_order;
+    if (order.empty()) return true;
+    const std::size_t count = order.size();
+    const bool forward = GetKeyState(VK_SHIFT) >= 0;
+    const auto focused = std::find(order.begin(), order.end(), GetFocus());
+    // From outside the order, Tab starts at its first stop and Shift+Tab at its last.
+    std::size_t at = focused == order.end() ? (forward ? count - 1 : 0)
+                                            : static_cast<std::size_t>(focused - order.begin());
+    for (std::size_t step = 0; step < count; ++step) {
+        at = forward ? (at + 1) % count : (at + count - 1) % count;
+        if (IsWindowVisible(order[at]) && IsWindowEnabled(order[at])) {
+            SetFocus(order[at]);
+            break;
+        }
+    }
+    return true;
+}
+
 // Hands a message on, through the keyboard navigation (Tab, arrows, Enter) of
 // the window it belongs to.
 void dispatch(MSG& message)
 {
-    if (arrow_key_moved_focus(message)) return;
+    if (tab_moved_focus(message) || arrow_key_moved_focus(message)) return;
     const HWND window = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (!window || !IsDialogMessageW(window, &message)) {
         TranslateMessage(&message);

@@ -337,6 +337,11 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
             if (own_surface) own_surface->Handle().frame_due = true;
             if (form && message == WM_SIZE) update_scroll_range(*form);
             break;
+        case WM_SETFOCUS:
+            // Neighbours that share a row of pixels clip each other; the focused
+            // one lies on top, so that its focus rectangle is seen whole.
+            if (!form) SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            break;
         case WM_ACTIVATE:
             // The focus goes back where it was when the window is left and entered again.
             if (form && LOWORD(wparam) == WA_INACTIVE) {

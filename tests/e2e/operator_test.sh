@@ -9,6 +9,23 @@ here=$(dirname "$0")
 source "$here/../support/expect.sh"
 source "$here/../support/display.sh"
 
+# Started where no display can be reached: one line that says so, exit code 0,
+# and no abort that leaves a core behind.
+no_display=$(mktemp -d)
+for display in "" ":$((500 + RANDOM % 500))"; do
+    status=0
+    (cd "$no_display" && ulimit -c unlimited && env -u QT_QPA_PLATFORM DISPLAY="$display" "$program") \
+        2>"$no_display/stderr" || status=$?
+    what="with DISPLAY=\"$display\""
+    expect "$what the program ends with exit code 0" 0 "$status"
+    expect "$what it says so in one line" 1 "$(wc -l <"$no_display/stderr")"
+    if [[ -n "$display" ]]; then
+        expect "$what the line names the display" yes "$(grep -qF "\"$display\"" "$no_display/stderr" && echo yes || echo no)"
+    fi
+    expect "$what no core is left" "" "$(cd "$no_display" && ls | grep -v '^stderr$' || true)"
+done
+rm -rf "$no_display"
+
 start_display
 trap 'kill $display_server 2>/dev/null || true' EXIT
 

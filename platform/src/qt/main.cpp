@@ -1,10 +1,41 @@
 // The process entry: the Qt application and the program-wide Application exist
 // before the program's WinMain runs and end after it returns.
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QStyleFactory>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/entry.h"
 #include "platform/forms.h"
+
+namespace {
+
+// Whether the X display that Qt will open can be reached. Qt itself aborts when
+// it cannot open its platform; the window is the program's only output, so
+// without a display the program says so in one line and ends as every run
+// ends, with exit code 0. Other platforms (offscreen, a Wayland compositor)
+// are Qt's to open.
+bool x11_display_reachable(const char* program)
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0) return true;
+    const char* display = std::getenv("DISPLAY");
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!reachable) {
+        if (display && *display)
+            std::fprintf(stderr, "%s: cannot open the display \"%s\"\n", program, display);
+        else
+            std::fprintf(stderr, "%s: no display to open: DISPLAY is not set\n", program);
+    }
+    return reachable;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,6 +45,7 @@ int main(int argc, char** argv)
     char unnamed[] = "varnolt";
     int qt_argc = 1;
     char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : unnamed, nullptr};
+    if (!x11_display_reachable(unnamed)) return 0;
     QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication qt(qt_argc, qt_argv);
     QApplication::setApplicationVersion(PROGRAM_VERSION);

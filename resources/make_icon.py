@@ -5,6 +5,9 @@ two and four times as large, each pixel a square, so that the 16-colour picture
 stays crisp in software centres. The icon is one 32 x 32 image in the 16 standard colours with a 1-bit
 transparency mask, showing four tall blue office blocks with lit yellow windows,
 cyan edges along their tops and left sides and navy shading on their right sides.
+smallicon.ico is the same drawing made by hand at 16 x 16, for the window's
+caption and the task bar: the platform would otherwise shrink the large one and
+lose the edges of two of the blocks.
 
 Usage: make_icon.py [output folder]   (default: the folder of this script)
 """
@@ -20,22 +23,34 @@ PALETTE = [
     (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
 ]
 NAVY, YELLOW, BLUE, CYAN = 4, 11, 12, 14
-SIZE = 32
-
-# left, right, top row of each block, back to front; all stand on row 30.
-BLOCKS = [(13, 21, 1), (2, 10, 7), (21, 29, 5), (8, 17, 11)]
 
 
-def draw():
-    pixels = [[None] * SIZE for _ in range(SIZE)]  # None is transparent
-    for left, right, top in BLOCKS:
-        for y in range(top, 31):
+class Drawing:
+    """The blocks at one size: each block's left and right column and top row,
+    back to front, all standing on the row above the bottom one; how wide the
+    shading is, and which pixels of a block's inside are lit windows."""
+
+    def __init__(self, size, blocks, shade, window):
+        self.size, self.blocks, self.shade, self.window = size, blocks, shade, window
+
+
+LARGE = Drawing(32, [(13, 21, 1), (2, 10, 7), (21, 29, 5), (8, 17, 11)], 2,
+                lambda x, y: y % 3 == 2 and x % 3 != 0)
+SMALL = Drawing(16, [(6, 10, 0), (1, 5, 3), (10, 14, 2), (4, 8, 5)], 1,
+                lambda x, y: y % 2 == 0 and x % 2 == 1)
+
+
+def draw(drawing):
+    size = drawing.size
+    pixels = [[None] * size for _ in range(size)]  # None is transparent
+    for left, right, top in drawing.blocks:
+        for y in range(top, size - 1):
             for x in range(left, right + 1):
                 if y == top or x == left:
                     colour = CYAN
-                elif x >= right - 1:
+                elif x > right - drawing.shade:
                     colour = NAVY
-                elif (y - top) % 3 == 2 and (x - left) % 3 != 0:
+                elif drawing.window(x - left, y - top):
                     colour = YELLOW
                 else:
                     colour = BLUE
@@ -44,21 +59,22 @@ def draw():
 
 
 def icon(pixels):
+    size = len(pixels)
     xor = bytearray()
     mask = bytearray()
     for row in reversed(pixels):  # bottom row first
-        for x in range(0, SIZE, 2):
+        for x in range(0, size, 2):
             xor.append((row[x] or 0) << 4 | (row[x + 1] or 0))
         bits = 0
-        for x in range(SIZE):
+        for x in range(size):
             bits = bits << 1 | (row[x] is None)
-        mask += bits.to_bytes(4, "big")
+        mask += (bits << (32 - size)).to_bytes(4, "big")  # each row a whole 32-bit word
     colours = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
     # The image's height counts the colour image and the mask together.
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 4, 0, len(xor) + len(mask), 0, 0, 16, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 4, 0, len(xor) + len(mask), 0, 0, 16, 0)
     image = info + colours + bytes(xor) + bytes(mask)
     directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
+    entry = struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(image), 6 + 16)
     return directory + entry + image
 
 
@@ -83,9 +99,11 @@ def png(pixels):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
-    pixels = draw()
+    pixels = draw(LARGE)
     with open(os.path.join(folder, "mainicon.ico"), "wb") as out:
         out.write(icon(pixels))
+    with open(os.path.join(folder, "smallicon.ico"), "wb") as out:
+        out.write(icon(draw(SMALL)))
     for name, factor in (("varnolt.png", 1), ("varnolt-64.png", 2), ("varnolt-128.png", 4)):
         with open(os.path.join(folder, name), "wb") as out:
             out.write(png(scaled(pixels, factor)))

@@ -19,7 +19,7 @@ listing=$("$triplet-windres" -i "$exe" -O rc)
 # Each resource with the language in force where it stands: "NAME LANGUAGE".
 languages=$(awk '/^LANGUAGE/ {language = $0} /Name: "/ {match($0, /"[^"]*"/); print substr($0, RSTART + 1, RLENGTH - 2), language}' <<<"$listing")
 named() { grep "^$1 " <<<"$languages" | cut -d' ' -f2- | xargs; }
-for resource in MAINICON TFORM1 LAMP_OFF.BMP LAMP_ON.BMP; do
+for resource in MAINICON SMALLICON TFORM1 LAMP_OFF.BMP LAMP_ON.BMP; do
     expect "the resource $resource, once, in Swedish" "LANGUAGE 29, 1" "$(named "$resource")"
 done
 expect "file and product version" "FILEVERSION 1, 0, 0, 0 PRODUCTVERSION 1, 0, 0, 0" \

@@ -24,6 +24,12 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 # platform reserves: 4 pixels at the sides, 23 at the top for the caption.
 expect "the window stands at 247, 261 with the outer size 631 x 347" "247 261 623 320" \
     "$((X - 4)) $((Y - 23)) $WIDTH $HEIGHT"
+# The task bar's button is the application's window, titled with the
+# application's title, which owns the form.
+application=$(xdotool search --name '^Simulator Varnolt - vt 2002$' | head -n 1)
+expect "the application's window carries the application's title" yes "$([[ -n "$application" ]] && echo yes || echo no)"
+expect "the form belongs to the application's window" "window id # $(printf '0x%x' "${application:-0}")" \
+    "$(xprop -id "$window" WM_TRANSIENT_FOR | sed 's/.*: //')"
 lamps() { python3 "$x11" lamps "$X" "$Y" "$source_dir/resources"; }
 expect "at start six unlit lamps and two empty places" "unlit unlit empty empty unlit unlit unlit unlit" "$(lamps)"
 

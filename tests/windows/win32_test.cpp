@@ -106,6 +106,49 @@ TEST_F(Window, ASmallerWindowScrollsAndScrollsBackWhenMadeLargeAgain)
     EXPECT_EQ(Form1->GroupBox1->Left(), 16);
 }
 
+std::wstring text_of(HWND window)
+{
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    return text;
+}
+
+// The task bar shows the application's own window, which owns the form and
+// carries the application's title; the form keeps its caption.
+TEST_F(Window, TheTaskBarShowsTheApplicationsTitle)
+{
+    const HWND form = hwnd_of(*Form1);
+    const HWND application = GetWindow(form, GW_OWNER);
+    ASSERT_NE(application, nullptr) << "the form has an owner";
+    EXPECT_EQ(GetAncestor(application, GA_ROOTOWNER), application) << "the owner is a window of its own";
+    EXPECT_TRUE(IsWindowVisible(application)) << "so that the task bar lists it";
+    EXPECT_FALSE(GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_APPWINDOW) << "the form has no button of its own";
+    RECT bounds;
+    GetWindowRect(application, &bounds);
+    EXPECT_TRUE(IsRectEmpty(&bounds)) << "the application's window is never seen itself";
+
+    Application->SetTitle("Simulator Varnolt - vt 2002");
+    EXPECT_EQ(text_of(application), L"Simulator Varnolt - vt 2002");
+    EXPECT_EQ(text_of(form), L"Simulator - Varnolt - vt 2002");
+}
+
+TEST_F(Window, MinimisingHidesTheProgramUntilTheTaskBarRestoresIt)
+{
+    const HWND form = hwnd_of(*Form1);
+    const HWND application = GetWindow(form, GW_OWNER);
+    SendMessageW(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);  // the form's minimise button
+    EXPECT_TRUE(IsIconic(application));
+    EXPECT_FALSE(IsWindowVisible(form));
+    driver::wait(300);  // the operator finds the task bar's button
+
+    SendMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);  // a click on the task bar's button
+    EXPECT_FALSE(IsIconic(application));
+    EXPECT_TRUE(IsWindowVisible(form));
+    EXPECT_TRUE(driver::wait_for([&] { return GetForegroundWindow() == form; })) << "the form is active again";
+    EXPECT_EQ(focus_name(), "temp0") << "with the focus where it was";
+}
+
 // The message loop waits on at most 64 handles, one of them the messages':
 // a timer past that cannot start.
 TEST_F(Window, ATimerPastThePlatformsLastIsRefused)

@@ -9,6 +9,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "backend.h"
 #include "handle.h"
@@ -18,15 +20,108 @@
 namespace {
 
 constexpr wchar_t FORM_CLASS[] = L"VarnoltForm";
+constexpr wchar_t APPLICATION_CLASS[] = L"VarnoltApplication";
 
 std::string application_title;
+
+// The application's own window: titled with the application's title, owner of
+// every form, and the one whose button the task bar shows for the program. It
+// has no size, so it is never seen itself; minimising the program minimises it
+// and hides the forms, restoring it shows them again. It goes after the
+// application object and its forms, at the end of the program.
+struct ApplicationWindow {
+    HWND hwnd = nullptr;
+    std::vector<HWND> hidden_forms;  // the forms that minimising hid
+
+    ~ApplicationWindow()
+    {
+        if (hwnd) DestroyWindow(hwnd);
+    }
+};
+ApplicationWindow application_window;
+
+// The forms the application window owns that are on the screen.
+std::vector<HWND> shown_forms()
+{
+    std::vector<HWND> forms;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM found) {
+            if (GetWindow(hwnd, GW_OWNER) == application_window.hwnd && IsWindowVisible(hwnd))
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&forms));
+    return forms;
+}
+
+LRESULT CALLBACK application_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    const HWND main_form = Application && Application->MainForm() ? Application->MainForm()->Handle().hwnd : nullptr;
+    switch (message) {
+        case WM_SYSCOMMAND:
+            if ((wparam & 0xFFF0) == SC_MINIMIZE) {
+                for (const HWND form : shown_forms()) {
+                    ShowWindow(form, SW_HIDE);
+                    application_window.hidden_forms.push_back(form);
+                }
+                ShowWindow(hwnd, SW_MINIMIZE);
+                return 0;
+            }
+            if ((wparam & 0xFFF0) == SC_RESTORE) {
+                // Restored without being activated: the main form is.
+                ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+                for (const HWND form : std::exchange(application_window.hidden_forms, {}))
+                    if (IsWindow(form)) ShowWindow(form, SW_SHOW);
+                if (main_form) SetForegroundWindow(main_form);
+                return 0;
+            }
+            break;
+        case WM_ACTIVATE:
+            // The application window has nothing to show: the main form takes over.
+            if (LOWORD(wparam) != WA_INACTIVE && !IsIconic(hwnd) && main_form && IsWindowVisible(main_form)) {
+                SetActiveWindow(main_form);
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            // Closing the program from the task bar closes its main form.
+            if (main_form) {
+                PostMessageW(main_form, WM_CLOSE, 0, 0);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void make_application_window()
+{
+    WNDCLASSEXW application_class{};
+    application_class.cbSize = sizeof application_class;
+    application_class.lpfnWndProc = &application_procedure;
+    application_class.hInstance = GetModuleHandleW(nullptr);
+    application_class.hIcon = LoadIconW(application_class.hInstance, L"MAINICON");
+    application_class.hIconSm =
+        static_cast<HICON>(LoadImageW(application_class.hInstance, L"SMALLICON", IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    application_class.lpszClassName = APPLICATION_CLASS;
+    RegisterClassExW(&application_class);
+    application_window.hwnd =
+        CreateWindowExW(0, APPLICATION_CLASS, to_wide(application_title).c_str(),
+                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                        nullptr, application_class.hInstance, nullptr);
+}
 
 std::unique_ptr<ControlHandle> make_form_handle()
 {
     auto handle = std::make_unique<ControlHandle>(FORM_CLASS);
     handle->hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FORM_CLASS, L"",
                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, application_window.hwnd, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
     if (!handle->hwnd) throw EOutOfResources("the platform could not make a window");
     return handle;
@@ -99,10 +194,14 @@ void backend::ApplicationCreated()
     form_class.lpfnWndProc = DefWindowProcW;  // each form takes the layer's procedure once it exists
     form_class.hInstance = GetModuleHandleW(nullptr);
     form_class.hIcon = LoadIconW(form_class.hInstance, L"MAINICON");
+    // The caption and the task bar show the small drawing, where the program has one.
+    form_class.hIconSm = static_cast<HICON>(LoadImageW(form_class.hInstance, L"SMALLICON", IMAGE_ICON,
+                                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     form_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     form_class.lpszClassName = FORM_CLASS;
     RegisterClassExW(&form_class);
     application_title = executable_name();
+    make_application_window();
 }
 
 void backend::ApplicationDestroyed() {}
@@ -127,6 +226,9 @@ TForm::~TForm()
 void TForm::Show()
 {
     const HWND hwnd = Handle().hwnd;
+    // With the main form the program's button comes to the task bar.
+    if (Application && Application->MainForm() == this && application_window.hwnd)
+        ShowWindow(application_window.hwnd, SW_SHOWNOACTIVATE);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     SetForegroundWindow(hwnd);
@@ -187,6 +289,7 @@ AnsiString TApplication::Title() const
 void TApplication::SetTitle(const AnsiString& title)
 {
     application_title = title.str();
+    if (application_window.hwnd) SetWindowTextW(application_window.hwnd, to_wide(application_title).c_str());
 }
 
 void TApplication::Run()

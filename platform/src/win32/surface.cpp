@@ -337,6 +337,16 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
             if (own_surface) own_surface->Handle().frame_due = true;
             if (form && message == WM_SIZE) update_scroll_range(*form);
             break;
+        case WM_SYSCOMMAND:
+            // A form's minimise button minimises the program, through the
+            // application's window that owns the form.
+            if (form && (wparam & 0xFFF0) == SC_MINIMIZE) {
+                if (const HWND owner = GetWindow(hwnd, GW_OWNER)) {
+                    SendMessageW(owner, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+                    return 0;
+                }
+            }
+            break;
         case WM_SETFOCUS:
             // Neighbours that share a row of pixels clip each other; the focused
             // one lies on top, so that its focus rectangle is seen whole.

@@ -6,6 +6,9 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,59 @@ TEST_F(Window, MinimisingHidesTheProgramUntilTheTaskBarRestoresIt)
     EXPECT_TRUE(IsWindowVisible(form));
     EXPECT_TRUE(driver::wait_for([&] { return GetForegroundWindow() == form; })) << "the form is active again";
     EXPECT_EQ(focus_name(), "temp0") << "with the focus where it was";
+}
+
+// What the screen shows of a control's parent within the control's bounds.
+std::vector<std::uint32_t> seen_within(const TControl& control, int width)
+{
+    const driver::Image parent = driver::grab(*control.Parent());
+    std::vector<std::uint32_t> pixels;
+    for (int y = control.Top(); y < control.Top() + control.Height(); ++y)
+        for (int x = control.Left(); x < control.Left() + width; ++x) pixels.push_back(parent.pixel(x, y));
+    return pixels;
+}
+
+// A readout that changes after a frame was asked for, before the frame is
+// painted, is painted whole with that frame: never the new text clipped to
+// what had changed when the frame was asked for. Here it widens in just that
+// moment, as the counter's readout does from 99 to 100, every other frame, and
+// between those frames changes only within its narrow text.
+TEST_F(Window, AReadoutIsNeverSeenHalfPainted)
+{
+    TLabel& readout = *Form1->Label1;
+    const std::string wide_text = "Step Counter: 100", narrow_texts[] = {"Step Counter: 98", "Step Counter: 99"};
+    readout.SetCaption(wide_text);
+    const int width = readout.Width();
+    std::vector<std::vector<std::uint32_t>> whole_texts = {seen_within(readout, width)};
+    for (const std::string& text : narrow_texts) {
+        readout.SetCaption(text);
+        whole_texts.push_back(seen_within(readout, width));
+    }
+
+    TTimer ticks(nullptr);
+    int frames = 0, changes = 0;
+    ticks.SetInterval(1);
+    ticks.SetOnTimer([&](TObject*) {
+        const bool frame_asked = GetUpdateRect(hwnd_of(*Form1->GroupBox4), nullptr, FALSE);
+        if (frame_asked) {
+            if (frames++ % 2 == 0) readout.SetCaption(wide_text);
+        } else {
+            readout.SetCaption(frames % 2 == 1 ? narrow_texts[0] : narrow_texts[++changes % 2]);
+        }
+        // A tick longer than the period, so that one is due after every message.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(1200);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    });
+    ticks.SetEnabled(true);
+    int torn = 0;
+    for (int grab = 0; grab < 40; ++grab) {
+        const std::vector<std::uint32_t> seen = seen_within(readout, width);
+        torn += std::find(whole_texts.begin(), whole_texts.end(), seen) == whole_texts.end();
+    }
+    ticks.SetEnabled(false);
+    EXPECT_GT(frames, 20) << "the readout widened as frames were asked for";
+    EXPECT_EQ(torn, 0) << "of 40 looks at the screen, those that saw a text only in part";
 }
 
 // The message loop waits on at most 64 handles, one of them the messages':

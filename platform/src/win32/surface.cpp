@@ -111,9 +111,17 @@ void render(const TWinControl& control, const PixelBuffer& target, const RECT& a
     RestoreDC(dc, saved);
 }
 
+void take_due_area(HWND hwnd);
+
 void paint(TWinControl& control)
 {
     ControlHandle& h = control.Handle();
+    // The frame paints what is on the surface now, so it takes in what changed
+    // after it was asked for, and it reaches the screen as one rectangle: the
+    // buffer then holds just what the screen shows.
+    take_due_area(h.hwnd);
+    RECT update;
+    if (GetUpdateRect(h.hwnd, &update, FALSE)) InvalidateRect(h.hwnd, &update, FALSE);
     PAINTSTRUCT paint_info;
     const HDC dc = BeginPaint(h.hwnd, &paint_info);
     const RECT& area = paint_info.rcPaint;
@@ -155,6 +163,15 @@ void CALLBACK present_frame(HWND, UINT, UINT_PTR, DWORD)
     frame_timer = 0;
     for (const DueArea& due : std::exchange(due_areas, {}))
         if (IsWindow(due.hwnd)) InvalidateRect(due.hwnd, &due.area, FALSE);
+}
+
+// Marks for painting now what waited for the next frame.
+void take_due_area(HWND hwnd)
+{
+    const auto due = std::find_if(due_areas.begin(), due_areas.end(), [&](const DueArea& area) { return area.hwnd == hwnd; });
+    if (due == due_areas.end()) return;
+    InvalidateRect(hwnd, &due->area, FALSE);
+    due_areas.erase(due);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,13 +5,15 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPointer>
-#include <QSlider>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "accessible_tree.h"
+#include "handle.h"
+#include "platform/forms.h"
 #include "widgets.h"
 
 namespace {
@@ -47,43 +49,6 @@ PlaceView view_of_place(const ImageWidget* place)
     return view;
 }
 
-// The words of a control's group with the index its name ends in: "led3" in
-// " Fläktar: " is "Fläktar 3".
-QString indexed_name(const QWidget* control)
-{
-    QString group;
-    for (const QWidget* above = control->parentWidget(); above; above = above->parentWidget()) {
-        if (const auto* box = qobject_cast<const QGroupBox*>(above)) {
-            group = box->title().trimmed();
-            break;
-        }
-    }
-    if (group.endsWith(':')) group.chop(1);
-    const QString name = control->objectName();
-    qsizetype digits = name.size();
-    while (digits > 0 && name[digits - 1].isDigit()) --digits;
-    if (digits == name.size()) return group;
-    return (group + ' ' + name.mid(digits)).trimmed();
-}
-
-// The label standing right above a control in the same parent, if any.
-const QLabel* label_above(const QWidget* control)
-{
-    const QRect bounds = control->geometry();
-    const QLabel* nearest = nullptr;
-    for (const QObject* child : control->parentWidget()->children()) {
-        const auto* label = qobject_cast<const QLabel*>(child);
-        if (!label || label->isHidden()) continue;
-        const QRect text = label->geometry();
-        const int gap = bounds.top() - text.bottom() - 1;
-        const bool overlaps = text.left() <= bounds.right() && bounds.left() <= text.right();
-        if (overlaps && gap >= 0 && gap <= text.height() &&
-            (!nearest || text.bottom() > nearest->geometry().bottom()))
-            nearest = label;
-    }
-    return nearest;
-}
-
 // ---------------------------------------------------------------------------
 // Interfaces
 
@@ -93,7 +58,6 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Name) return indexed_name(widget());
         if (kind == QAccessible::Description) return view().on ? QStringLiteral("on") : QStringLiteral("off");
         return QAccessibleWidget::text(kind);
     }
@@ -261,11 +225,13 @@ void uninstall_accessibility()
     frame_delivery.reset();
 }
 
-void name_controls_for_accessibility(QWidget& form_surface)
+void name_controls_for_accessibility(const TForm& form)
 {
-    for (QSlider* slider : form_surface.findChildren<QSlider*>()) {
-        if (!slider->accessibleName().isEmpty()) continue;
-        const QLabel* label = label_above(slider);
-        slider->setAccessibleName(label ? label->text() : indexed_name(slider));
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        const auto* control = dynamic_cast<const TControl*>(form.Components(i));
+        if (!dynamic_cast<const TTrackBar*>(control) && !dynamic_cast<const TImage*>(control)) continue;
+        QWidget* widget = control->Handle().widget;
+        if (widget->accessibleName().isEmpty())
+            widget->setAccessibleName(QString::fromStdString(accessibility::NameOf(*control)));
     }
 }

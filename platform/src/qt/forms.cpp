@@ -45,7 +45,7 @@ void backend::FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_ord
         QWidget::setTabOrder(focus_order[i - 1]->Handle().widget, focus_order[i]->Handle().widget);
     FormWindow* window = window_of(&form);
     window->first_focus = focus_order.empty() ? nullptr : focus_order.front()->Handle().widget.data();
-    name_controls_for_accessibility(*form.Handle().container);
+    name_controls_for_accessibility(form);
     window->update_scroll_extent();
 }
 

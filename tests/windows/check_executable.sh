@@ -12,7 +12,7 @@ triplet=$([[ $machine == i386 ]] && echo i686-w64-mingw32 || echo x86_64-w64-min
 headers=$("$triplet-objdump" -p "$exe")
 expect "machine type" "$machine" "$("$triplet-objdump" -f "$exe" | sed -n 's/^architecture: \([^,]*\),.*/\1/p' | sed 's/i386:x86-64/x86-64/')"
 expect "GUI subsystem" "00000002	(Windows GUI)" "$(sed -n 's/^Subsystem[[:space:]]*//p' <<<"$headers")"
-expect "imports only DLLs of Windows itself" "COMCTL32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL" \
+expect "imports only DLLs of Windows itself" "COMCTL32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLEACC.DLL OLEAUT32.DLL USER32.DLL" \
     "$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr a-z A-Z | sort | xargs)"
 
 listing=$("$triplet-windres" -i "$exe" -O rc)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessibility.h"
 #include "backend.h"
 #include "handle.h"
 #include "surface.h"
@@ -163,9 +164,11 @@ void TControl::SetBounds(int left, int top, int width, int height)
         h.bounds = bounds;
         return;
     }
+    if (EqualRect(&bounds, &h.bounds)) return;
     if (visible_) invalidate_drawn(*this);
     h.bounds = bounds;
     if (visible_) invalidate_drawn(*this);
+    announce(*this, EVENT_OBJECT_LOCATIONCHANGE);
 }
 
 void TControl::SetVisible(bool visible)
@@ -178,6 +181,7 @@ void TControl::SetVisible(bool visible)
             ShowWindow(handle_->hwnd, visible ? SW_SHOWNA : SW_HIDE);
     } else {
         invalidate_drawn(*this);
+        announce(*this, EVENT_OBJECT_STATECHANGE);
     }
 }
 
@@ -212,8 +216,9 @@ void TControl::SetCaption(const AnsiString& caption)
     handle_->text = std::move(text);
     if (handle_->hwnd) {
         SetWindowTextW(handle_->hwnd, handle_->text.c_str());
-    } else if (visible_) {
-        invalidate_drawn(*this);
+    } else {
+        if (visible_) invalidate_drawn(*this);
+        announce(*this, EVENT_OBJECT_NAMECHANGE);
     }
     CaptionChanged();
 }
@@ -264,25 +269,33 @@ int TTrackBar::Position() const
     return static_cast<int>(send(this, TBM_GETPOS));
 }
 
+namespace {
+void position_changed(TTrackBar& slider)
+{
+    announce(slider, EVENT_OBJECT_VALUECHANGE);
+    slider.Changed();
+}
+}  // namespace
+
 // The platform's trackbar moves its position into a new range silently; the
 // change is a change of Position all the same.
 void TTrackBar::SetMin(int min)
 {
     const int before = Position();
     send(this, TBM_SETRANGEMIN, TRUE, min);
-    if (Position() != before) Changed();
+    if (Position() != before) position_changed(*this);
 }
 void TTrackBar::SetMax(int max)
 {
     const int before = Position();
     send(this, TBM_SETRANGEMAX, TRUE, max);
-    if (Position() != before) Changed();
+    if (Position() != before) position_changed(*this);
 }
 void TTrackBar::SetPosition(int position)
 {
     const int before = Position();
     send(this, TBM_SETPOS, TRUE, position);
-    if (Position() != before) Changed();
+    if (Position() != before) position_changed(*this);
 }
 int TTrackBar::Frequency() const
 {
@@ -502,6 +515,7 @@ void TCheckBox::SetChecked(bool checked)
 {
     if (checked == Checked()) return;
     send(this, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
+    announce(*this, EVENT_OBJECT_STATECHANGE);
     Click();
 }
 

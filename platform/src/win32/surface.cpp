@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessibility.h"
 #include "platform/forms.h"
 
 namespace {
@@ -138,12 +139,18 @@ void notify(HWND from, UINT message, WPARAM wparam)
     TControl* control = control_of(from);
     if (!control) return;
     if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
-        if (auto* box = dynamic_cast<TCheckBox*>(control)) box->Click();
+        if (auto* box = dynamic_cast<TCheckBox*>(control)) {
+            announce(*box, EVENT_OBJECT_STATECHANGE);
+            box->Click();
+        }
         if (auto* button = dynamic_cast<TButton*>(control)) button->Click();
     } else if (message == WM_HSCROLL || message == WM_VSCROLL) {
         // Every notification of the trackbar is a change, even one that leaves
         // the position where it was.
-        if (auto* slider = dynamic_cast<TTrackBar*>(control)) slider->Changed();
+        if (auto* slider = dynamic_cast<TTrackBar*>(control)) {
+            announce(*slider, EVENT_OBJECT_VALUECHANGE);
+            slider->Changed();
+        }
     }
 }
 
@@ -228,7 +235,7 @@ void invalidate_with_next_frame(HWND hwnd, const RECT& area)
         }
     }
     due_areas.push_back({hwnd, area});
-    if (!frame_timer) frame_timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM + 6, &present_frame);
+    if (!frame_timer) frame_timer = SetTimer(nullptr, 0, FRAME_MILLISECONDS, &present_frame);
 }
 
 void update_own_surface(TWinControl& control)
@@ -353,6 +360,9 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
         case WM_SETFONT:
             if (own_surface) own_surface->Handle().frame_due = true;
             if (form && message == WM_SIZE) update_scroll_range(*form);
+            break;
+        case WM_GETOBJECT:
+            if (const LRESULT object = answer_object_request(hwnd, wparam, lparam)) return object;
             break;
         case WM_SYSCOMMAND:
             // A form's minimise button minimises the program, through the

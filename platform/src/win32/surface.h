@@ -29,6 +29,10 @@ HFONT form_font_of(const TControl& control);
 // group boxes; everything else goes to the class's own procedure.
 LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
+// How long a frame of the screen lasts, as near as the platform's window-message
+// timers come to 60 a second.
+constexpr UINT FRAME_MILLISECONDS = USER_TIMER_MINIMUM + 6;
+
 // Marks part of a window's client area for painting with the next frame.
 void invalidate_with_next_frame(HWND hwnd, const RECT& area);
 

@@ -1,0 +1,246 @@
+// The window as a screen reader on Windows reads it, through the platform's
+// accessibility (MSAA): the objects of the form and its windows, and the simple
+// elements they answer for; the names every backend gives, roles, values and
+// states; and the changes announced while the controller runs.
+#include "platform/src/win32/handle.h"  // windows.h first
+
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/window/window_fixture.h"
+
+namespace {
+
+using namespace window_testing;
+
+constexpr IID ACCESSIBLE_ID = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+// What the screen reader reads of one object or element.
+struct Seen {
+    LONG role = 0;
+    std::string name, value, description;
+    LONG state = 0;
+    int depth = 0;
+};
+
+std::string read(BSTR text)
+{
+    if (!text) return {};
+    std::string utf8 = from_wide(std::wstring(text, SysStringLen(text)));
+    SysFreeString(text);
+    return utf8;
+}
+
+VARIANT child_id(LONG id)
+{
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+Seen seen(IAccessible& object, LONG id, int depth)
+{
+    const VARIANT child = child_id(id);
+    Seen what;
+    what.depth = depth;
+    VARIANT role, state;
+    if (object.get_accRole(child, &role) == S_OK && role.vt == VT_I4) what.role = role.lVal;
+    if (object.get_accState(child, &state) == S_OK && state.vt == VT_I4) what.state = state.lVal;
+    BSTR text = nullptr;
+    if (object.get_accName(child, &text) == S_OK) what.name = read(text);
+    text = nullptr;
+    if (object.get_accValue(child, &text) == S_OK) what.value = read(text);
+    text = nullptr;
+    if (object.get_accDescription(child, &text) == S_OK) what.description = read(text);
+    return what;
+}
+
+IAccessible* object_of(HWND window)
+{
+    void* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), ACCESSIBLE_ID, &object)))
+        return nullptr;
+    return static_cast<IAccessible*>(object);
+}
+
+// Everything below the object, depth first, as a screen reader walks it.
+void walk(IAccessible& object, int depth, std::vector<Seen>& found)
+{
+    LONG count = 0;
+    object.get_accChildCount(&count);
+    std::vector<VARIANT> children(static_cast<std::size_t>(count));
+    LONG obtained = 0;
+    if (count == 0 || FAILED(AccessibleChildren(&object, 0, count, children.data(), &obtained))) return;
+    for (LONG i = 0; i < obtained; ++i) {
+        VARIANT& child = children[static_cast<std::size_t>(i)];
+        if (child.vt == VT_DISPATCH && child.pdispVal) {
+            IAccessible* member = nullptr;
+            if (SUCCEEDED(child.pdispVal->QueryInterface(ACCESSIBLE_ID, reinterpret_cast<void**>(&member)))) {
+                found.push_back(seen(*member, CHILDID_SELF, depth));
+                walk(*member, depth + 1, found);
+                member->Release();
+            }
+        } else if (child.vt == VT_I4) {
+            found.push_back(seen(object, child.lVal, depth));
+        }
+        VariantClear(&child);
+    }
+}
+
+std::vector<Seen> tree_of(const TForm& form)
+{
+    std::vector<Seen> found;
+    IAccessible* root = object_of(form.Handle().hwnd);
+    EXPECT_NE(root, nullptr) << "the form answers with an object of its own";
+    if (!root) return found;
+    found.push_back(seen(*root, CHILDID_SELF, 0));
+    walk(*root, 1, found);
+    root->Release();
+    return found;
+}
+
+const Seen* named(const std::vector<Seen>& tree, const std::string& name, LONG role)
+{
+    const auto found =
+        std::find_if(tree.begin(), tree.end(), [&](const Seen& s) { return s.name == name && s.role == role; });
+    return found == tree.end() ? nullptr : &*found;
+}
+
+using Msaa = Window;
+
+struct Expected {
+    std::string name;
+    LONG role;
+    std::string value;
+};
+
+TEST_F(Msaa, EveryControlAndLampPlaceHasANameRoleAndValueOfItsOwn)
+{
+    const std::vector<Seen> tree = tree_of(*Form1);
+    std::vector<Expected> expected = {
+        {" Temperaturgivare: ", ROLE_SYSTEM_GROUPING, ""},
+        {" Fläktar: ", ROLE_SYSTEM_GROUPING, ""},
+        {" Driftsalternativ: ", ROLE_SYSTEM_GROUPING, ""},
+        {" Driftsinformation: ", ROLE_SYSTEM_GROUPING, ""},
+        {"Kontinuerlig drift", ROLE_SYSTEM_CHECKBUTTON, ""},
+        {"Hastighet:", ROLE_SYSTEM_SLIDER, "200"},
+        {"Hastighet:", ROLE_SYSTEM_STATICTEXT, ""},
+        {"Stega manuellt", ROLE_SYSTEM_PUSHBUTTON, ""},
+        {"Step Counter:", ROLE_SYSTEM_STATICTEXT, ""},
+        {"HW_FANS:", ROLE_SYSTEM_STATICTEXT, ""},
+    };
+    for (int i = 0; i < 8; ++i) expected.push_back({"Temperaturgivare " + std::to_string(i), ROLE_SYSTEM_SLIDER, "50"});
+    for (int fan : {0, 1, 4, 5, 6, 7}) expected.push_back({"Fläktar " + std::to_string(fan), ROLE_SYSTEM_GRAPHIC, ""});
+    for (const Expected& row : expected) {
+        SCOPED_TRACE(row.name);
+        const Seen* found = named(tree, row.name, row.role);
+        ASSERT_NE(found, nullptr) << "in the tree with its role";
+        EXPECT_EQ(found->value, row.value);
+    }
+    EXPECT_EQ(tree.size(), expected.size() + 1) << "the form, and nothing more than these";
+
+    std::set<std::string> distinct;
+    int told_apart = 0;
+    for (const Seen& s : tree) {
+        if (s.role == ROLE_SYSTEM_SLIDER || s.role == ROLE_SYSTEM_CHECKBUTTON || s.role == ROLE_SYSTEM_PUSHBUTTON ||
+            s.role == ROLE_SYSTEM_GRAPHIC) {
+            distinct.insert(s.name);
+            ++told_apart;
+        }
+    }
+    EXPECT_EQ(static_cast<int>(distinct.size()), told_apart) << "the controls and lamp places are named apart";
+    EXPECT_EQ(told_apart, 17);
+
+    const Seen* first_slider = named(tree, "Temperaturgivare 0", ROLE_SYSTEM_SLIDER);
+    EXPECT_TRUE(first_slider->state & STATE_SYSTEM_FOCUSED) << "the first slider has the focus at start";
+    EXPECT_FALSE(named(tree, "Kontinuerlig drift", ROLE_SYSTEM_CHECKBUTTON)->state & STATE_SYSTEM_CHECKED);
+    driver::click(*Form1->CheckBox1);
+    EXPECT_TRUE(named(tree_of(*Form1), "Kontinuerlig drift", ROLE_SYSTEM_CHECKBUTTON)->state & STATE_SYSTEM_CHECKED);
+    driver::click(*Form1->CheckBox1);
+}
+
+// The lamp places in the order a screen reader finds them, with whether each is lit.
+std::vector<std::string> lamp_places()
+{
+    std::vector<std::string> places;
+    for (const Seen& s : tree_of(*Form1)) {
+        if (s.role != ROLE_SYSTEM_GRAPHIC) continue;
+        places.push_back(s.name + " " + s.description + (s.state & STATE_SYSTEM_CHECKED ? " checked" : ""));
+    }
+    return places;
+}
+
+TEST_F(Msaa, EachFittedFanIsOneLampPlaceThatTellsWhetherItIsLit)
+{
+    EXPECT_EQ(lamp_places(), (std::vector<std::string>{"Fläktar 0 off", "Fläktar 1 off", "Fläktar 4 off",
+                                                       "Fläktar 5 off", "Fläktar 6 off", "Fläktar 7 off"}));
+    Form1->temp3->SetPosition(70);  // duties of the typical run: a step at counter 0 shows 243
+    driver::click(*Form1->step_knapp);
+    EXPECT_EQ(lamp_places(),
+              (std::vector<std::string>{"Fläktar 0 on checked", "Fläktar 1 on checked", "Fläktar 4 on checked",
+                                        "Fläktar 5 on checked", "Fläktar 6 on checked", "Fläktar 7 on checked"}));
+}
+
+TEST_F(Msaa, ReadoutsAreReadAsTheScreenShowsThemRightAfterAPress)
+{
+    for (int press = 1; press <= 3; ++press) {
+        press_on(*Form1->step_knapp, driver::Key::Space);
+        const std::vector<Seen> tree = tree_of(*Form1);
+        EXPECT_NE(named(tree, counter_text(), ROLE_SYSTEM_STATICTEXT), nullptr) << counter_text();
+        EXPECT_NE(named(tree, mask_text(), ROLE_SYSTEM_STATICTEXT), nullptr) << mask_text();
+        EXPECT_EQ(counter_text(), "Step Counter: " + std::to_string(press - 1)) << "the count before the step";
+    }
+}
+
+// The name changes heard of one element, by a listener of the platform's events.
+std::map<std::pair<HWND, LONG>, int> heard;
+
+void CALLBACK hear(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (object == OBJID_CLIENT) ++heard[{window, child}];
+}
+
+TEST_F(Msaa, AReadoutsChangesAreHeardAtMostOnceAFrameEndingWithTheLastOne)
+{
+    IAccessible* readouts = object_of(Form1->GroupBox4->Handle().hwnd);  // a screen reader is there
+    ASSERT_NE(readouts, nullptr);
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &hear,
+                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    const std::pair<HWND, LONG> counter{Form1->GroupBox4->Handle().hwnd, 1};  // the first member: Label1
+
+    Form1->TrackBar1->SetPosition(1);  // 1 ms
+    driver::click(*Form1->CheckBox1);
+    driver::wait(500);
+    driver::click(*Form1->CheckBox1);
+    driver::wait(200);
+    const int during_run = heard[counter];
+    EXPECT_GT(during_run, 5) << "changes were heard while it ran";
+    EXPECT_LT(during_run, 50) << "of some 500 changes in half a second, at most one a frame";
+
+    // A press shows the count the last tick left, then steps; the next press
+    // shows the new count.
+    press_on(*Form1->step_knapp, driver::Key::Space);
+    driver::wait(200);
+    heard.clear();
+    press_on(*Form1->step_knapp, driver::Key::Space);
+    driver::wait(200);
+    EXPECT_EQ(heard[counter], 1) << "one change, heard once";
+    BSTR name = nullptr;
+    ASSERT_EQ(readouts->get_accName(child_id(1), &name), S_OK);
+    EXPECT_EQ(read(name), counter_text()) << "and read as the screen shows it";
+    EXPECT_EQ(counter_text(), "Step Counter: " + std::to_string((step_counter + 255) % 256));
+
+    UnhookWinEvent(hook);
+    readouts->Release();
+}
+
+}  // namespace

@@ -40,18 +40,18 @@ struct ApplicationWindow {
 };
 ApplicationWindow application_window;
 
+BOOL CALLBACK collect_shown_form(HWND hwnd, LPARAM forms)
+{
+    if (GetWindow(hwnd, GW_OWNER) == application_window.hwnd && IsWindowVisible(hwnd))
+        reinterpret_cast<std::vector<HWND>*>(forms)->push_back(hwnd);
+    return TRUE;
+}
+
 // The forms the application window owns that are on the screen.
 std::vector<HWND> shown_forms()
 {
     std::vector<HWND> forms;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM found) {
-            if (GetWindow(hwnd, GW_OWNER) == application_window.hwnd && IsWindowVisible(hwnd))
-                reinterpret_cast<std::vector<HWND>*>(found)->push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&forms));
+    EnumThreadWindows(GetCurrentThreadId(), &collect_shown_form, reinterpret_cast<LPARAM>(&forms));
     return forms;
 }
 

@@ -4,6 +4,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,52 +193,39 @@ public:
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
     {
-        return answer_text(child, name, [](const TControl& target) { return accessibility::NameOf(target); });
+        return answer_text(child, name, [](const TControl& target) -> Text { return accessibility::NameOf(target); });
     }
 
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override
     {
-        if (!value) return E_POINTER;
-        *value = nullptr;
-        const TControl* target = nullptr;
-        if (const HRESULT found = resolve(child, target); found != S_OK) return found;
-        const auto* slider = dynamic_cast<const TTrackBar*>(target);
-        if (!slider) return DISP_E_MEMBERNOTFOUND;
-        *value = text(std::to_string(slider->Position()));
-        return S_OK;
+        return answer_text(
+            child, value,
+            [](const TControl& target) -> Text {
+                const auto* slider = dynamic_cast<const TTrackBar*>(&target);
+                if (!slider) return std::nullopt;
+                return std::to_string(slider->Position());
+            },
+            DISP_E_MEMBERNOTFOUND);
     }
 
     // An image place tells whether it is lit, as it does on every backend.
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override
     {
-        if (!description) return E_POINTER;
-        *description = nullptr;
-        const TControl* target = nullptr;
-        if (const HRESULT found = resolve(child, target); found != S_OK) return found;
-        const auto* image = dynamic_cast<const TImage*>(target);
-        if (!image) return S_FALSE;
-        *description = text(accessibility::PlaceOf(*image).on ? "on" : "off");
-        return S_OK;
+        return answer_text(child, description, [](const TControl& target) -> Text {
+            const auto* image = dynamic_cast<const TImage*>(&target);
+            if (!image) return std::nullopt;
+            return accessibility::PlaceOf(*image).on ? "on" : "off";
+        });
     }
 
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
     {
-        if (!role) return E_POINTER;
-        VariantInit(role);
-        const TControl* target = nullptr;
-        if (const HRESULT found = resolve(child, target); found != S_OK) return found;
-        *role = number(role_of(*target));
-        return S_OK;
+        return answer_number(child, role, &role_of);
     }
 
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
     {
-        if (!state) return E_POINTER;
-        VariantInit(state);
-        const TControl* target = nullptr;
-        if (const HRESULT found = resolve(child, target); found != S_OK) return found;
-        *state = number(state_of(*target));
-        return S_OK;
+        return answer_number(child, state, &state_of);
     }
 
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* help) override { return nothing(help); }
@@ -280,19 +268,11 @@ public:
     // The check box and the button do what a press does.
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override
     {
-        if (!action) return E_POINTER;
-        *action = nullptr;
-        const TControl* target = nullptr;
-        if (const HRESULT found = resolve(child, target); found != S_OK) return found;
-        if (const auto* box = dynamic_cast<const TCheckBox*>(target)) {
-            *action = text(box->Checked() ? "Uncheck" : "Check");
-            return S_OK;
-        }
-        if (dynamic_cast<const TButton*>(target)) {
-            *action = text("Press");
-            return S_OK;
-        }
-        return S_FALSE;
+        return answer_text(child, action, [](const TControl& target) -> Text {
+            if (const auto* box = dynamic_cast<const TCheckBox*>(&target)) return box->Checked() ? "Uncheck" : "Check";
+            if (dynamic_cast<const TButton*>(&target)) return "Press";
+            return std::nullopt;
+        });
     }
 
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
@@ -399,14 +379,29 @@ private:
         return S_OK;
     }
 
-    template <class Text>
-    HRESULT answer_text(const VARIANT& child, BSTR* answer, Text text_of) const
+    using Text = std::optional<std::string>;
+
+    // A text property of the child; missing is the answer when it has none.
+    template <class TextOf>
+    HRESULT answer_text(const VARIANT& child, BSTR* answer, TextOf text_of, HRESULT missing = S_FALSE) const
     {
         if (!answer) return E_POINTER;
         *answer = nullptr;
         const TControl* target = nullptr;
         if (const HRESULT found = resolve(child, target); found != S_OK) return found;
-        *answer = text(text_of(*target));
+        const Text answered = text_of(*target);
+        if (!answered) return missing;
+        *answer = text(*answered);
+        return S_OK;
+    }
+
+    HRESULT answer_number(const VARIANT& child, VARIANT* answer, LONG (*number_of)(const TControl&)) const
+    {
+        if (!answer) return E_POINTER;
+        VariantInit(answer);
+        const TControl* target = nullptr;
+        if (const HRESULT found = resolve(child, target); found != S_OK) return found;
+        *answer = number(number_of(*target));
         return S_OK;
     }
 

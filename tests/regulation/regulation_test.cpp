@@ -197,7 +197,11 @@ class DoublePrecisionTrap : public testing::TestWithParam<DemandCase> {};
 TEST_P(DoublePrecisionTrap, GivesTheExtendedPrecisionDemand)
 {
     const DemandCase& c = GetParam();
-    const double in_double = c.weight * DUTY_SCALE * (c.temp - c.low) / (c.high - c.low);
+    // Each step stored, so that a 32-bit x87 build rounds it to double as well
+    // instead of carrying extended precision from one step to the next.
+    volatile double in_double = c.weight * DUTY_SCALE;
+    in_double = in_double * (c.temp - c.low);
+    in_double = in_double / (c.high - c.low);
     ASSERT_EQ(static_cast<std::int64_t>(in_double), c.demand + 1) << "the row no longer shows the trap";
     EXPECT_EQ(sensor_demand(c.weight, c.temp, c.low, c.high), c.demand);
 }

@@ -261,18 +261,18 @@ Every::~Every()
 }
 
 namespace {
+BOOL CALLBACK find_box(HWND window, LPARAM found)
+{
+    if (!IsWindowVisible(window) || class_of(window) != L"#32770") return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
 // The report's box: a visible dialog of the thread's.
 HWND open_box()
 {
     HWND box = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM found) {
-            if (!IsWindowVisible(window) || class_of(window) != L"#32770") return TRUE;
-            *reinterpret_cast<HWND*>(found) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&box));
+    EnumThreadWindows(GetCurrentThreadId(), &find_box, reinterpret_cast<LPARAM>(&box));
     return box;
 }
 }  // namespace

@@ -24,18 +24,6 @@ constexpr IID ACCESSIBLE_ID = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0x
 
 bool asked = false;  // a screen reader has asked for an object
 
-bool is_ours(HWND hwnd)
-{
-    return hwnd && IsWindow(hwnd) &&
-           GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&control_procedure);
-}
-
-TWinControl* control_of_window(HWND hwnd)
-{
-    if (!is_ours(hwnd)) return nullptr;
-    return dynamic_cast<TWinControl*>(reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
-}
-
 BSTR text(const std::string& utf8)
 {
     return SysAllocString(to_wide(utf8).c_str());
@@ -347,7 +335,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
-    TWinControl* control() const { return control_of_window(hwnd_); }
+    TWinControl* control() const { return layer_control_of(hwnd_); }
 
     // The control a child id names: the window's own for CHILDID_SELF.
     HRESULT resolve(const VARIANT& child, const TControl*& target) const
@@ -433,7 +421,7 @@ void CALLBACK announce_due(HWND, UINT, UINT_PTR, DWORD)
     KillTimer(nullptr, announce_timer);
     announce_timer = 0;
     for (const Announcement& change : std::exchange(due, {})) {
-        const TWinControl* window = control_of_window(change.hwnd);
+        const TWinControl* window = layer_control_of(change.hwnd);
         if (!window) continue;
         LONG child = CHILDID_SELF;
         if (change.element) {
@@ -452,7 +440,7 @@ void CALLBACK announce_due(HWND, UINT, UINT_PTR, DWORD)
 
 LRESULT answer_object_request(HWND hwnd, WPARAM flags, LPARAM object_id)
 {
-    if (static_cast<LONG>(static_cast<DWORD>(object_id)) != OBJID_CLIENT || !control_of_window(hwnd)) return 0;
+    if (static_cast<LONG>(static_cast<DWORD>(object_id)) != OBJID_CLIENT || !layer_control_of(hwnd)) return 0;
     asked = true;
     auto* object = new AccessibleWindow(hwnd);
     const LRESULT result = LresultFromObject(ACCESSIBLE_ID, flags, object);

@@ -107,11 +107,7 @@ bool arrow_key_moved_focus(const MSG& message)
     if (message.message != WM_KEYDOWN) return false;
     const bool forward = message.wParam == VK_RIGHT || message.wParam == VK_DOWN;
     if (!forward && message.wParam != VK_LEFT && message.wParam != VK_UP) return false;
-    // Only the layer's own windows carry their control.
-    if (!message.hwnd || GetWindowLongPtrW(message.hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&control_procedure))
-        return false;
-    const auto* control =
-        dynamic_cast<const TWinControl*>(reinterpret_cast<TControl*>(GetWindowLongPtrW(message.hwnd, GWLP_USERDATA)));
+    const TWinControl* control = layer_control_of(message.hwnd);
     if (!control || (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, 0) & DLGC_WANTARROWS)) return false;
     if (const TWinControl* next = backend::ArrowKeyTarget(*control, forward)) SetFocus(next->Handle().hwnd);
     return true;
@@ -124,9 +120,7 @@ bool tab_moved_focus(const MSG& message)
 {
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !message.hwnd) return false;
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    if (GetWindowLongPtrW(root, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&control_procedure)) return false;
-    const auto* form = reinterpret_cast<const TControl*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+    const TWinControl* form = layer_control_of(GetAncestor(message.hwnd, GA_ROOT));
     if (!form) return false;
     const std::vector<HWND>& order = form->Handle().focus_order;
     if (order.empty()) return true;

@@ -219,6 +219,14 @@ void scroll_form(TForm& form, int bar, WPARAM request)
 
 }  // namespace
 
+TWinControl* layer_control_of(HWND hwnd)
+{
+    if (!hwnd || !IsWindow(hwnd) ||
+        GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&control_procedure))
+        return nullptr;
+    return dynamic_cast<TWinControl*>(control_of(hwnd));
+}
+
 HFONT form_font_of(const TControl& control)
 {
     const TControl* top = &control;

@@ -33,6 +33,10 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
 // timers come to 60 a second.
 constexpr UINT FRAME_MILLISECONDS = USER_TIMER_MINIMUM + 6;
 
+// The control behind one of the layer's own windows; null for any other window,
+// such as a report box's.
+TWinControl* layer_control_of(HWND hwnd);
+
 // Marks part of a window's client area for painting with the next frame.
 void invalidate_with_next_frame(HWND hwnd, const RECT& area);
 

@@ -15,9 +15,9 @@
 
 namespace {
 
-// The interface ids, spelled out: linked after the platform's uuid library,
-// oleacc's import library would give IID_IAccessible an address of its own
-// that matches no request.
+// The interface ids, spelled out: with oleacc's import library linked before
+// the platform's uuid library, IID_IAccessible resolves to an import stub whose
+// bytes match no request.
 constexpr IID UNKNOWN_ID = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr IID DISPATCH_ID = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr IID ACCESSIBLE_ID = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
@@ -72,6 +72,7 @@ LONG state_of(const TControl& control)
     if (const auto* box = dynamic_cast<const TCheckBox*>(&control); box && box->Checked())
         state |= STATE_SYSTEM_CHECKED;
     if (const auto* image = dynamic_cast<const TImage*>(&control)) {
+        // A place shows while any of its images does, the first one hidden or not.
         const accessibility::ImagePlace place = accessibility::PlaceOf(*image);
         state = place.shown ? 0 : STATE_SYSTEM_INVISIBLE;
         if (place.on) state |= STATE_SYSTEM_CHECKED;
@@ -100,9 +101,9 @@ RECT screen_bounds_of(const TControl& control)
 // members of the window (its windowed controls, its labels and image places),
 // in their order; the windowed ones are objects of their own as well. The
 // object holds only the window's handle, so a screen reader that keeps it
-// after the window has gone is told so.
-// A COM object is deleted by its own Release, never through its interface, whose
-// destructor is therefore not virtual.
+// after the window has gone is told so. Like every COM object it is deleted by
+// its own Release, never through its interface, whose destructor is therefore
+// not virtual.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class AccessibleWindow final : public IAccessible {

@@ -2,25 +2,12 @@
 
 #include <cctype>
 
+#include "backend.h"
 #include "platform/forms.h"
 
 namespace accessibility {
 
 namespace {
-
-// The controls whose parent is parent, in creation order.
-std::vector<const TControl*> children_of(const TWinControl& parent)
-{
-    const TComponent* form = &parent;
-    while (form && !dynamic_cast<const TForm*>(form)) form = form->Owner();
-    std::vector<const TControl*> children;
-    if (!form) return children;
-    for (int i = 0; i < form->ComponentCount(); ++i) {
-        const auto* control = dynamic_cast<const TControl*>(form->Components(i));
-        if (control && control->Parent() == &parent) children.push_back(control);
-    }
-    return children;
-}
 
 bool same_bounds(const TControl& a, const TControl& b)
 {
@@ -57,7 +44,7 @@ const TLabel* label_above(const TControl& control)
 {
     if (!control.Parent()) return nullptr;
     const TLabel* nearest = nullptr;
-    for (const TControl* child : children_of(*control.Parent())) {
+    for (const TControl* child : backend::ControlsIn(*control.Parent())) {
         const auto* label = dynamic_cast<const TLabel*>(child);
         if (!label || !label->Visible()) continue;
         const int bottom = label->Top() + label->Height();
@@ -87,7 +74,7 @@ ImagePlace PlaceOf(const TImage& image)
 {
     ImagePlace place;
     if (!image.Parent()) return place;
-    for (const TControl* child : children_of(*image.Parent())) {
+    for (const TControl* child : backend::ControlsIn(*image.Parent())) {
         const auto* other = dynamic_cast<const TImage*>(child);
         if (!other || !same_bounds(*other, image)) continue;
         if (!place.first) place.first = other;
@@ -101,7 +88,7 @@ ImagePlace PlaceOf(const TImage& image)
 std::vector<const TControl*> MembersOf(const TWinControl& parent)
 {
     std::vector<const TControl*> members;
-    for (const TControl* child : children_of(parent)) {
+    for (const TControl* child : backend::ControlsIn(parent)) {
         if (const auto* image = dynamic_cast<const TImage*>(child)) {
             const ImagePlace place = PlaceOf(*image);
             if (place.first != image || !place.shown) continue;

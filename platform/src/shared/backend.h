@@ -36,6 +36,10 @@ void ShowErrorBox(const std::string& title, const std::string& text);
 // the form opens).
 void FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_order);
 
+// The controls whose parent is parent, in creation order: the components of
+// the form that holds it. Shared.
+std::vector<TControl*> ControlsIn(const TWinControl& parent);
+
 // Where an arrow key moves the focus from a control that does not use the
 // arrows itself (a check box, a button): the previous (Left, Up) or next (Right,
 // Down) shown focus stop of the same parent in tab order, wrapping within that

@@ -276,12 +276,9 @@ void collect_focus_order(const TWinControl& parent, const TForm& form, std::vect
 std::vector<TWinControl*> focus_stops_of(const TWinControl& parent)
 {
     std::vector<TWinControl*> stops;
-    const TComponent* form = &parent;
-    while (form && !dynamic_cast<const TForm*>(form)) form = form->Owner();
-    if (!form) return stops;
-    for (int i = 0; i < form->ComponentCount(); ++i) {
-        auto* child = dynamic_cast<TWinControl*>(form->Components(i));
-        if (child && child->Parent() == &parent && child->TabStop() && child->Visible()) stops.push_back(child);
+    for (TControl* control : backend::ControlsIn(parent)) {
+        auto* child = dynamic_cast<TWinControl*>(control);
+        if (child && child->TabStop() && child->Visible()) stops.push_back(child);
     }
     std::stable_sort(stops.begin(), stops.end(),
                      [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
@@ -313,6 +310,19 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& class_nam
     std::vector<TWinControl*> focus_order;
     collect_focus_order(*this, *this, focus_order);
     backend::FormLoaded(*this, focus_order);
+}
+
+std::vector<TControl*> backend::ControlsIn(const TWinControl& parent)
+{
+    std::vector<TControl*> children;
+    const TComponent* form = &parent;
+    while (form && !dynamic_cast<const TForm*>(form)) form = form->Owner();
+    if (!form) return children;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(form->Components(i));
+        if (control && control->Parent() == &parent) children.push_back(control);
+    }
+    return children;
 }
 
 TWinControl* backend::ArrowKeyTarget(const TWinControl& from, bool forward)

@@ -121,6 +121,7 @@ public:
 
 private:
     void FormCreated(TForm* form);
+    void ShowWaitingReports();
 
     TForm* main_form_ = nullptr;
     struct Reports;

@@ -140,12 +140,13 @@ void TApplication::Run()
     QApplication::exec();
 }
 
-void backend::ShowErrorBox(const std::string& title, const std::string& text)
+void backend::ShowErrorBox(const std::string& title, const std::string& text, std::function<void()> closed)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    closed();
 }
 
 void platform_testing::ProcessMessages()

@@ -1,10 +1,11 @@
-// What a backend of the layer (Qt 6 on Linux, Win32 on Windows) does for the
+// What a backend of the layer (Qt 6 on Linux, Win32 on Windows, the browser) does for the
 // sources that both share. The shared sources hold the components and their
 // ownership, the form description reader and loader, event dispatch, the
 // timer's rules and the standard report's rules; each backend implements these
 // few platform calls and the rest of the public headers. Private to the layer.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@ void ApplicationCreated();
 void ApplicationDestroyed();
 
 // The platform's modal error box: the stop icon, one OK button, the caption
-// title and the text as given. Returns when the user has closed it.
-void ShowErrorBox(const std::string& title, const std::string& text);
+// title and the text as given. closed is called once the user has closed it: a
+// platform whose box runs a message loop of its own calls it before returning;
+// one whose page cannot wait (the browser) returns at once and calls it later.
+void ShowErrorBox(const std::string& title, const std::string& text, std::function<void()> closed);
 
 // A form's layout has been loaded: focus_order is every control of it that is a
 // focus stop, in the order Tab moves through them (the first has the focus when

@@ -83,7 +83,8 @@ void TForm::LoadLayout(const std::string& class_name, const FormPublication& pub
 // ---------------------------------------------------------------------------
 
 struct TApplication::Reports {
-    bool showing = false;
+    bool showing = false;  // a box is open
+    bool opening = false;  // ShowWaitingReports is opening the boxes one after another
     std::string current;
     std::deque<std::string> waiting;
 };
@@ -114,23 +115,37 @@ void TApplication::ShowException(const Exception* error)
     const std::string text = report_text(error->Message());
     Reports& reports = *reports_;
     if (reports.showing) {
-        // The open report runs its own message loop, in which further failures
-        // can arise; they are shown one after another once it is closed.
+        // Further failures can arise while a report is open (its box runs a
+        // message loop, or the page goes on); they are shown one after another
+        // once it is closed.
         const bool known =
             text == reports.current ||
             std::find(reports.waiting.begin(), reports.waiting.end(), text) != reports.waiting.end();
         if (!known && reports.waiting.size() < MAX_WAITING_REPORTS) reports.waiting.push_back(text);
         return;
     }
-    reports.showing = true;
     reports.waiting.push_back(text);
-    while (!reports.waiting.empty()) {
+    ShowWaitingReports();
+}
+
+// Opens the waiting reports one after another. Where the platform's box returns
+// only once it is closed, this loops; where it returns at once, the box's
+// closing opens the next.
+void TApplication::ShowWaitingReports()
+{
+    Reports& reports = *reports_;
+    reports.opening = true;
+    while (!reports.showing && !reports.waiting.empty()) {
         reports.current = reports.waiting.front();
         reports.waiting.pop_front();
-        backend::ShowErrorBox(Title().str(), reports.current);
+        reports.showing = true;
+        backend::ShowErrorBox(Title().str(), reports.current, [this] {
+            reports_->showing = false;
+            if (!reports_->opening) ShowWaitingReports();
+        });
     }
-    reports.current.clear();
-    reports.showing = false;
+    if (!reports.showing) reports.current.clear();
+    reports.opening = false;
 }
 
 void TApplication::HandleException()

@@ -175,7 +175,7 @@ void CALLBACK fire_clocks_in_report(HWND, UINT, UINT_PTR, DWORD)
 }
 }  // namespace
 
-void backend::ShowErrorBox(const std::string& title, const std::string& text)
+void backend::ShowErrorBox(const std::string& title, const std::string& text, std::function<void()> closed)
 {
     // The box runs the platform's own message loop, which knows nothing of the
     // layer's timers; a window-message timer keeps them ticking meanwhile, at
@@ -183,6 +183,7 @@ void backend::ShowErrorBox(const std::string& title, const std::string& text)
     const UINT_PTR clocks = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &fire_clocks_in_report);
     MessageBoxW(nullptr, to_wide(text).c_str(), to_wide(title).c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     if (clocks) KillTimer(nullptr, clocks);
+    closed();
 }
 
 void backend::ApplicationCreated()

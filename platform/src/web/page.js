@@ -1,0 +1,614 @@
+// The page's side of the component layer: the controls as the page's own
+// elements, their input handed to the layer, the report dialog, and the clock
+// behind TTimer. The layer keeps every control's state; this side shows it.
+// Writes to the page wait for the next animation frame and are put in at most
+// once a frame, whatever the rate at which the program changes them.
+
+mergeInto(LibraryManager.library, {
+    $Page__postset: 'Page.init();',
+    $Page: {
+        // By element id: {kind, control, node (placed at the bounds), inner
+        // (what takes input and the focus), container (where children go)}.
+        elements: [null],
+        free: [],
+        pending: null,  // element id -> {property: value} due for the page (a Map)
+        frameAsked: false,
+        lastFrame: 0,
+        ended: false,
+        // A frame is put on the page at most this often. Headless software
+        // rendering costs some 5 ms of a core each frame; 25 frames a second keep
+        // the readouts and lamps live to the eye at about an eighth of a core.
+        FRAME_MILLISECONDS: 40,
+
+        init: function() {
+            Page.pending = new Map();
+            document.addEventListener('keydown', function(event) { Page.keyDown(event); }, true);
+            document.addEventListener('mousedown', function(event) { Page.mouseDown(event); }, true);
+        },
+
+        text: function(pointer) { return UTF8ToString(pointer); },
+
+        make: function(kind, control) {
+            var node, inner, container;
+            switch (kind) {
+                case 0:  // form: a frame with its caption bar around the client area
+                    node = document.createElement('section');
+                    node.className = 'form';
+                    node.hidden = true;
+                    var bar = document.createElement('div');
+                    bar.className = 'caption';
+                    bar.id = 'caption-' + Page.elements.length;
+                    var title = document.createElement('span');
+                    bar.appendChild(title);
+                    node.appendChild(bar);
+                    node.setAttribute('aria-labelledby', bar.id);
+                    container = document.createElement('div');
+                    container.className = 'client';
+                    node.appendChild(container);
+                    inner = container;
+                    node.captionNode = title;
+                    document.getElementById('screen').appendChild(node);
+                    break;
+                case 1:  // group box: a framed area with its caption over the frame
+                    node = document.createElement('div');
+                    node.className = 'group';
+                    node.setAttribute('role', 'group');
+                    node.appendChild(document.createElement('div')).className = 'frame';
+                    node.captionNode = node.appendChild(document.createElement('span'));
+                    node.captionNode.className = 'legend';
+                    inner = container = node;
+                    break;
+                case 2:  // trackbar: the page's range input over a row of tick marks
+                    node = document.createElement('div');
+                    node.className = 'trackbar';
+                    node.ticks = node.appendChild(document.createElement('div'));
+                    node.ticks.className = 'ticks';
+                    inner = node.appendChild(document.createElement('input'));
+                    inner.type = 'range';
+                    Page.trackBarInput(inner);
+                    break;
+                case 3:  // image
+                    node = inner = document.createElement('img');
+                    node.className = 'image';
+                    node.draggable = false;
+                    node.alt = '';
+                    break;
+                case 4:  // label
+                    node = inner = document.createElement('div');
+                    node.className = 'label';
+                    break;
+                case 5:  // check box: the whole bounds are its caption, which toggles it
+                    node = document.createElement('label');
+                    node.className = 'checkbox';
+                    inner = node.appendChild(document.createElement('input'));
+                    inner.type = 'checkbox';
+                    node.captionNode = node.appendChild(document.createElement('span'));
+                    inner.addEventListener('change', function() {
+                        if (!Page.ended) _varnolt_check_box_toggled(control, inner.checked ? 1 : 0);
+                    });
+                    break;
+                case 6:  // button
+                    node = inner = document.createElement('button');
+                    node.className = 'button';
+                    node.type = 'button';
+                    node.captionNode = node;
+                    // Enter clicks once per press, not again for each repeat of the key.
+                    node.addEventListener('keydown', function(event) {
+                        if (event.key === 'Enter' && event.repeat) event.preventDefault();
+                    });
+                    node.addEventListener('click', function() { if (!Page.ended) _varnolt_button_clicked(control); });
+                    break;
+            }
+            var id = Page.free.length ? Page.free.pop() : Page.elements.length;
+            Page.elements[id] = {kind: kind, control: control, node: node, inner: inner, container: container};
+            inner.varnoltId = id;
+            node.varnoltId = id;
+            if (kind === 2 || kind === 5 || kind === 6) inner.tabIndex = -1;  // Tab is the layer's to move
+            if (kind === 5 || kind === 6) {
+                // The arrows move the focus among the parent's focus stops.
+                var arrows = {ArrowLeft: 0, ArrowUp: 0, ArrowRight: 1, ArrowDown: 1};
+                inner.addEventListener('keydown', function(event) {
+                    if (!(event.key in arrows) || event.altKey || event.ctrlKey || event.metaKey) return;
+                    event.preventDefault();
+                    if (!Page.ended) _varnolt_arrow_key(control, arrows[event.key]);
+                });
+            }
+            return id;
+        },
+
+        // The page's range input takes the trackbar's key table and its own
+        // mouse rule: a press on the channel pages toward it, on the thumb it
+        // drags it.
+        trackBarInput: function(input) {
+            var actions = {ArrowLeft: 0, ArrowUp: 0, ArrowRight: 1, ArrowDown: 1, PageUp: 2, PageDown: 3, Home: 4, End: 5};
+            input.addEventListener('keydown', function(event) {
+                if (!(event.key in actions) || event.altKey || event.ctrlKey || event.metaKey) return;
+                event.preventDefault();
+                if (!Page.ended) _varnolt_track_bar_action(Page.elements[input.varnoltId].control, actions[event.key]);
+            });
+            input.addEventListener('wheel', function(event) {
+                event.preventDefault();
+                if (Page.ended || event.deltaY === 0) return;
+                _varnolt_track_bar_action(Page.elements[input.varnoltId].control, event.deltaY < 0 ? 6 : 7);
+            }, {passive: false});
+            // An assistive technology may set the value itself.
+            input.addEventListener('input', function() {
+                if (!Page.ended) _varnolt_track_bar_moved(Page.elements[input.varnoltId].control, Number(input.value));
+            });
+            input.addEventListener('pointerdown', function(event) {
+                if (event.button !== 0 || Page.ended) return;
+                event.preventDefault();
+                input.focus();
+                var element = Page.elements[input.varnoltId];
+                var at = Page.trackBarValueAt(input, event.clientX);
+                var thumb = Page.trackBarThumbX(input);
+                if (!input.classList.contains('nothumb') && Math.abs(event.clientX - thumb) <= 5) {
+                    input.setPointerCapture(event.pointerId);
+                    input.dragging = true;
+                    return;
+                }
+                var value = Number(input.value);
+                if (at !== value) _varnolt_track_bar_action(element.control, at < value ? 2 : 3);
+            });
+            input.addEventListener('pointermove', function(event) {
+                if (!input.dragging || Page.ended) return;
+                var at = Page.trackBarValueAt(input, event.clientX);
+                if (at !== Number(input.value)) _varnolt_track_bar_moved(Page.elements[input.varnoltId].control, at);
+            });
+            var stop = function() { input.dragging = false; };
+            input.addEventListener('pointerup', stop);
+            input.addEventListener('pointercancel', stop);
+        },
+
+        // The thumb's travel: 11 pixels of thumb inside the input's width.
+        trackBarValueAt: function(input, clientX) {
+            var box = input.getBoundingClientRect();
+            var min = Number(input.min), max = Number(input.max);
+            var travel = Math.max(1, box.width - 11);
+            var fraction = Math.min(1, Math.max(0, (clientX - box.left - 5.5) / travel));
+            return Math.round(min + fraction * (max - min));
+        },
+        trackBarThumbX: function(input) {
+            var box = input.getBoundingClientRect();
+            var min = Number(input.min), max = Number(input.max);
+            var fraction = max > min ? (Number(input.value) - min) / (max - min) : 0;
+            return box.left + 5.5 + fraction * (box.width - 11);
+        },
+
+        element: function(id) { return Page.elements[id]; },
+
+        // Records a write for the next frame.
+        put: function(id, property, value) {
+            var due = Page.pending.get(id);
+            if (!due) Page.pending.set(id, due = {});
+            due[property] = value;
+            Page.askFrame();
+        },
+
+        askFrame: function() {
+            if (Page.frameAsked || Page.ended) return;
+            Page.frameAsked = true;
+            var wait = Math.max(0, Page.lastFrame + Page.FRAME_MILLISECONDS - performance.now());
+            setTimeout(function() { requestAnimationFrame(Page.frame); }, wait);
+        },
+
+        frame: function(time) {
+            Page.frameAsked = false;
+            Page.lastFrame = time;
+            var due = Page.pending;
+            Page.pending = new Map();
+            due.forEach(function(properties, id) {
+                var element = Page.elements[id];
+                if (element) Page.apply(element, properties);
+            });
+        },
+
+        apply: function(element, properties) {
+            var node = element.node, inner = element.inner;
+            for (var property in properties) {
+                var value = properties[property];
+                switch (property) {
+                    case 'bounds':
+                        // A form's place is the page's; its size is that of the whole window.
+                        if (element.kind !== 0) {
+                            node.style.left = value[0] + 'px';
+                            node.style.top = value[1] + 'px';
+                        }
+                        node.style.width = value[2] + 'px';
+                        node.style.height = value[3] + 'px';
+                        break;
+                    case 'visible': node.hidden = !value; break;
+                    case 'text':
+                        if (element.kind === 4) node.textContent = value;
+                        else if (node.captionNode) node.captionNode.textContent = value;
+                        if (element.kind === 0) document.title = value;
+                        break;
+                    case 'name':
+                        if (value) inner.setAttribute('aria-label', value);
+                        else inner.removeAttribute('aria-label');
+                        break;
+                    case 'place':
+                        // The first image of a lamp place stands for it: "on" while an
+                        // image over it shows; the others and an empty place are left out.
+                        if (value === 'over' || value === 'empty') {
+                            node.setAttribute('aria-hidden', 'true');
+                            node.removeAttribute('role');
+                        } else {
+                            node.removeAttribute('aria-hidden');
+                            node.setAttribute('role', 'img');
+                            node.setAttribute('aria-description', value);
+                        }
+                        break;
+                    case 'picture': node.src = value; break;
+                    case 'checked': inner.checked = value; break;
+                    case 'range':
+                        inner.min = value.min;
+                        inner.max = value.max;
+                        inner.value = value.position;
+                        inner.classList.toggle('nothumb', !value.thumb);
+                        node.classList.toggle('vertical', value.vertical);
+                        Page.drawTicks(node, value);
+                        break;
+                    case 'font': element.container.style.font = value; break;
+                    case 'color': element.container.style.backgroundColor = value; break;
+                }
+            }
+        },
+
+        // A tick at Min, Max and every Frequency between, as the platform draws them.
+        drawTicks: function(node, range) {
+            var key = [range.min, range.max, range.frequency, range.ticks].join();
+            if (node.ticks.key === key) return;
+            node.ticks.key = key;
+            node.ticks.textContent = '';
+            node.ticks.className = 'ticks ' + ['none', 'bottom', 'top', 'both'][range.ticks];
+            if (range.ticks === 0 || range.max <= range.min) return;
+            var step = Math.max(1, range.frequency);
+            for (var value = range.min; value <= range.max; value += step) Page.addTick(node.ticks, range, value);
+            if ((range.max - range.min) % step) Page.addTick(node.ticks, range, range.max);
+        },
+        addTick: function(ticks, range, value) {
+            var tick = ticks.appendChild(document.createElement('i'));
+            tick.style.left = 'calc(5.5px + (100% - 11px) * ' + (value - range.min) / (range.max - range.min) + ')';
+        },
+
+        // Tab and Shift+Tab walk the form's focus stops, wrapping; nothing else
+        // on the page takes the focus.
+        keyDown: function(event) {
+            if (Page.ended || event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
+            if (document.querySelector('dialog[open]')) return;
+            var form = document.activeElement && document.activeElement.closest('section.form');
+            if (!form) form = document.querySelector('section.form:not([hidden])');
+            if (!form || !form.focusOrder || !form.focusOrder.length) return;
+            event.preventDefault();
+            var order = form.focusOrder.filter(function(id) {
+                var element = Page.elements[id];
+                return element && element.node.offsetParent !== null;
+            });
+            if (!order.length) return;
+            var at = order.indexOf(document.activeElement ? document.activeElement.varnoltId : -1);
+            var next = at < 0 ? 0 : (at + (event.shiftKey ? order.length - 1 : 1)) % order.length;
+            Page.elements[order[next]].inner.focus();
+        },
+
+        // A press on anything that takes no focus leaves the focus where it is.
+        mouseDown: function(event) {
+            if (Page.ended || !event.target.closest) return;
+            if (!event.target.closest('section.form')) return;
+            var control = event.target.closest('input, button, label.checkbox');
+            if (!control) {
+                event.preventDefault();
+                return;
+            }
+            if (control.matches('label.checkbox')) {
+                // The caption's press goes to the box: it takes the focus, and the
+                // click that follows toggles it.
+                event.preventDefault();
+                control.querySelector('input').focus();
+            }
+        },
+
+        // ---- The report dialog
+
+        showReport: function(title, text) {
+            var dialog = document.createElement('dialog');
+            dialog.className = 'report';
+            dialog.setAttribute('role', 'alertdialog');
+            var bar = dialog.appendChild(document.createElement('div'));
+            bar.className = 'caption';
+            bar.id = 'report-title';
+            bar.appendChild(document.createElement('span')).textContent = title;
+            dialog.setAttribute('aria-labelledby', bar.id);
+            var body = dialog.appendChild(document.createElement('div'));
+            body.className = 'body';
+            var icon = body.appendChild(document.createElement('div'));
+            icon.className = 'stop-icon';
+            icon.setAttribute('role', 'img');
+            icon.setAttribute('aria-label', 'Error');
+            var message = body.appendChild(document.createElement('p'));
+            message.id = 'report-text';
+            message.textContent = text;
+            dialog.setAttribute('aria-describedby', message.id);
+            var ok = dialog.appendChild(document.createElement('button'));
+            ok.className = 'button';
+            ok.type = 'button';
+            ok.textContent = 'OK';
+            var before = document.activeElement;
+            var closed = false;
+            var close = function() {
+                if (closed) return;
+                closed = true;
+                if (dialog.open) dialog.close();
+                dialog.remove();
+                if (before && before.isConnected) before.focus();
+                if (!Page.ended) _varnolt_report_closed();
+            };
+            ok.addEventListener('click', close);
+            dialog.addEventListener('cancel', function(event) { event.preventDefault(); close(); });
+            document.body.appendChild(dialog);
+            dialog.showModal();
+            ok.focus();
+        },
+
+        // ---- The clock: a worker that sleeps to absolute deadlines with
+        // Atomics.wait and posts each due tick, or without cross-origin
+        // isolation scheduler.postTask (setTimeout where there is none) aimed at
+        // the next deadline. Either merges ticks that fall due while one waits.
+
+        SLOTS: 64,
+        slots: [],     // by slot: {clock, generation, interval} while open
+        shared: null,  // [version, then per slot: interval, generation, pending]
+        worker: null,
+        kind: '',
+
+        startClock: function() {
+            if (Page.kind) return;
+            if (self.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined') {
+                Page.shared = new Int32Array(new SharedArrayBuffer(4 * (1 + 3 * Page.SLOTS)));
+                var source = '(' + Page.workerMain.toString() + ')();';
+                Page.worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
+                Page.worker.onmessage = function(event) { Page.workerTick(event.data[0], event.data[1]); };
+                Page.worker.postMessage(Page.shared);
+                Page.kind = 'worker';
+            } else {
+                Page.kind = self.scheduler && self.scheduler.postTask ? 'postTask' : 'setTimeout';
+            }
+            document.documentElement.dataset.timer = Page.kind;
+        },
+
+        workerMain: function() {
+            onmessage = function(event) {
+                var shared = event.data, slots = (shared.length - 1) / 3;
+                var deadlines = [], seen = [], version = -1;
+                for (;;) {
+                    var now = performance.now();
+                    var current = Atomics.load(shared, 0);
+                    if (current !== version) {
+                        version = current;
+                        for (var slot = 0; slot < slots; ++slot) {
+                            var generation = Atomics.load(shared, 2 + 3 * slot);
+                            if (generation === seen[slot]) continue;
+                            seen[slot] = generation;
+                            var interval = Atomics.load(shared, 1 + 3 * slot);
+                            deadlines[slot] = interval > 0 ? now + interval : Infinity;
+                        }
+                    }
+                    var next = Infinity;
+                    for (var s = 0; s < slots; ++s) {
+                        if (!(deadlines[s] < Infinity)) continue;
+                        var period = Atomics.load(shared, 1 + 3 * s);
+                        if (period <= 0) { deadlines[s] = Infinity; continue; }
+                        if (now >= deadlines[s]) {
+                            if (Atomics.compareExchange(shared, 3 + 3 * s, 0, 1) === 0) postMessage([s, seen[s]]);
+                            deadlines[s] += period * (Math.floor((now - deadlines[s]) / period) + 1);
+                        }
+                        next = Math.min(next, deadlines[s]);
+                    }
+                    if (next === Infinity) Atomics.wait(shared, 0, version);
+                    else Atomics.wait(shared, 0, version, Math.max(0, next - performance.now()));
+                }
+            };
+        },
+
+        workerTick: function(slot, generation) {
+            Atomics.store(Page.shared, 3 + 3 * slot, 0);
+            var open = Page.slots[slot];
+            if (!Page.ended && open && open.interval > 0 && open.generation === generation) _varnolt_clock_tick(open.clock);
+        },
+
+        scheduleTick: function(slot, generation, deadline) {
+            var open = Page.slots[slot];
+            var fire = function() {
+                if (Page.ended || !open || open !== Page.slots[slot] || open.generation !== generation) return;
+                var now = performance.now();
+                deadline += open.interval * (Math.floor((now - deadline) / open.interval) + 1);
+                Page.scheduleTick(slot, generation, deadline);
+                _varnolt_clock_tick(open.clock);
+            };
+            var delay = Math.max(0, deadline - performance.now());
+            if (Page.kind === 'postTask') scheduler.postTask(fire, {delay: delay});
+            else setTimeout(fire, delay);
+        },
+
+        arm: function(slot, interval) {
+            var open = Page.slots[slot];
+            open.generation = (open.generation + 1) | 0;
+            open.interval = interval;
+            if (Page.kind === 'worker') {
+                Atomics.store(Page.shared, 1 + 3 * slot, interval);
+                Atomics.store(Page.shared, 2 + 3 * slot, open.generation);
+                Atomics.add(Page.shared, 0, 1);
+                Atomics.notify(Page.shared, 0);
+            } else if (interval > 0) {
+                Page.scheduleTick(slot, open.generation, performance.now() + interval);
+            }
+        },
+
+        // ---- The end
+
+        end: function() {
+            Page.ended = true;
+            if (Page.worker) Page.worker.terminate();
+            Page.worker = null;
+            Page.slots = [];
+            document.querySelectorAll('section.form').forEach(function(form) { form.inert = true; });
+            var status = document.getElementById('status');
+            if (status) status.textContent = 'The program has ended.';
+            document.documentElement.dataset.ended = 'true';
+        },
+    },
+
+    web_element_make__deps: ['$Page'],
+    web_element_make: function(kind, control) { return Page.make(kind, control); },
+
+    web_element_remove__deps: ['$Page'],
+    web_element_remove: function(id) {
+        var element = Page.elements[id];
+        if (!element) return;
+        if (document.activeElement === element.inner) element.inner.blur();
+        element.node.remove();
+        Page.pending.delete(id);
+        Page.elements[id] = null;
+        Page.free.push(id);
+    },
+
+    web_element_set_parent__deps: ['$Page'],
+    web_element_set_parent: function(id, parent) {
+        var node = Page.elements[id].node;
+        if (parent) Page.elements[parent].container.appendChild(node);
+        else node.remove();
+    },
+
+    web_element_set_bounds__deps: ['$Page'],
+    web_element_set_bounds: function(id, left, top, width, height) { Page.put(id, 'bounds', [left, top, width, height]); },
+
+    web_element_set_visible__deps: ['$Page'],
+    web_element_set_visible: function(id, visible) { Page.put(id, 'visible', !!visible); },
+
+    web_element_set_text__deps: ['$Page'],
+    web_element_set_text: function(id, text) { Page.put(id, 'text', UTF8ToString(text)); },
+
+    web_element_set_name__deps: ['$Page'],
+    web_element_set_name: function(id, name) {
+        Page.elements[id].node.dataset.name = UTF8ToString(name);
+    },
+
+    web_element_set_accessible_name__deps: ['$Page'],
+    web_element_set_accessible_name: function(id, name) { Page.put(id, 'name', UTF8ToString(name)); },
+
+    web_element_set_place__deps: ['$Page'],
+    web_element_set_place: function(id, place) { Page.put(id, 'place', UTF8ToString(place)); },
+
+    web_element_set_checked__deps: ['$Page'],
+    web_element_set_checked: function(id, checked) { Page.put(id, 'checked', !!checked); },
+
+    web_element_set_range__deps: ['$Page'],
+    web_element_set_range: function(id, min, max, position, frequency, vertical, ticks, thumb) {
+        Page.put(id, 'range', {min: min, max: max, position: position, frequency: frequency,
+                               vertical: !!vertical, ticks: ticks, thumb: !!thumb});
+    },
+
+    web_element_set_font__deps: ['$Page'],
+    web_element_set_font: function(id, font) { Page.put(id, 'font', UTF8ToString(font)); },
+
+    web_element_set_color__deps: ['$Page'],
+    web_element_set_color: function(id, color) { Page.put(id, 'color', UTF8ToString(color)); },
+
+    // A picture as a PNG address, made once per distinct picture: the layer
+    // keeps the number and shows it by that.
+    web_picture_make__deps: ['$Page'],
+    web_picture_make: function(pixels, width, height) {
+        var canvas = document.createElement('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        var context = canvas.getContext('2d');
+        var image = context.createImageData(width, height);
+        image.data.set(HEAPU8.subarray(pixels, pixels + 4 * width * height));
+        context.putImageData(image, 0, 0);
+        Page.pictures = Page.pictures || [];
+        Page.pictures.push(canvas.toDataURL('image/png'));
+        return Page.pictures.length - 1;
+    },
+
+    web_element_set_picture__deps: ['$Page'],
+    web_element_set_picture: function(id, picture) { Page.put(id, 'picture', picture < 0 ? '' : Page.pictures[picture]); },
+
+    web_form_set_focus_order__deps: ['$Page'],
+    web_form_set_focus_order: function(form, ids, count) {
+        Page.elements[form].node.focusOrder = Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count));
+    },
+
+    web_form_show__deps: ['$Page'],
+    web_form_show: function(form, first) {
+        var node = Page.elements[form].node;
+        Page.frame(performance.now());  // all that is due is in place when it shows
+        node.hidden = false;
+        if (first && !node.contains(document.activeElement)) Page.elements[first].inner.focus();
+    },
+
+    web_form_hide__deps: ['$Page'],
+    web_form_hide: function(form) { Page.elements[form].node.hidden = true; },
+
+    web_focus__deps: ['$Page'],
+    web_focus: function(id) { Page.elements[id].inner.focus(); },
+
+    web_focused__deps: ['$Page'],
+    web_focused: function() {
+        var active = document.activeElement;
+        return active && active.varnoltId !== undefined && Page.elements[active.varnoltId] ? active.varnoltId : 0;
+    },
+
+    // The advance of the text in the CSS font, in whole pixels.
+    web_text_width__deps: ['$Page'],
+    web_text_width: function(font, text) {
+        Page.measure = Page.measure || document.createElement('canvas').getContext('2d');
+        Page.measure.font = UTF8ToString(font);
+        return Math.ceil(Page.measure.measureText(UTF8ToString(text)).width);
+    },
+
+    // A line's height: the font's ascent and descent, each in whole pixels.
+    web_line_height__deps: ['$Page'],
+    web_line_height: function(font) {
+        Page.measure = Page.measure || document.createElement('canvas').getContext('2d');
+        Page.measure.font = UTF8ToString(font);
+        var metrics = Page.measure.measureText('');
+        return Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
+    },
+
+    web_show_report__deps: ['$Page'],
+    web_show_report: function(title, text) { Page.showReport(UTF8ToString(title), UTF8ToString(text)); },
+
+    web_clock_open__deps: ['$Page'],
+    web_clock_open: function(clock) {
+        Page.startClock();
+        for (var slot = 0; slot < Page.SLOTS; ++slot) {
+            if (Page.slots[slot]) continue;
+            Page.slots[slot] = {clock: clock, generation: 0, interval: 0};
+            return slot;
+        }
+        return -1;
+    },
+
+    web_clock_arm__deps: ['$Page'],
+    web_clock_arm: function(slot, interval) { Page.arm(slot, interval); },
+
+    web_clock_close__deps: ['$Page'],
+    web_clock_close: function(slot) {
+        if (!Page.slots[slot]) return;
+        Page.arm(slot, 0);
+        Page.slots[slot] = null;
+    },
+
+    // The program's name, as the page that loads it gives it (Module.thisProgram).
+    web_program_name: function() {
+        var name = thisProgram;
+        var size = lengthBytesUTF8(name) + 1;
+        Page.programName = Page.programName || _malloc(size);
+        stringToUTF8(name, Page.programName, size);
+        return Page.programName;
+    },
+    web_program_name__deps: ['$Page', 'malloc'],
+
+    web_program_ended__deps: ['$Page'],
+    web_program_ended: function() { Page.end(); },
+});

@@ -1,0 +1,54 @@
+// The clock behind TTimer in the browser: a slot of the page's clock (page.js),
+// which a worker keeps on absolute deadlines. Ticks that fall due while the page
+// is busy are merged into one OnTimer, as a message queue merges timer messages.
+#include <emscripten/emscripten.h>
+
+#include "backend.h"
+#include "handle.h"
+#include "platform/controls.h"
+
+struct TTimer::Clock {
+    TTimer* owner = nullptr;
+    int slot = -1;
+    bool armed = false;
+
+    ~Clock()
+    {
+        if (slot >= 0) web_clock_close(slot);
+    }
+};
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(std::make_unique<Clock>()) {}
+
+TTimer::~TTimer() = default;
+
+bool backend::ClockOpen(TTimer::Clock& clock, TTimer& owner)
+{
+    if (clock.slot >= 0) return true;
+    clock.owner = &owner;
+    clock.slot = web_clock_open(&clock);
+    return clock.slot >= 0;
+}
+
+void backend::ClockArm(TTimer::Clock& clock, unsigned milliseconds)
+{
+    web_clock_arm(clock.slot, static_cast<int>(milliseconds));
+    clock.armed = true;
+}
+
+void backend::ClockDisarm(TTimer::Clock& clock)
+{
+    if (!clock.armed) return;
+    web_clock_arm(clock.slot, 0);
+    clock.armed = false;
+}
+
+bool backend::ClockArmed(const TTimer::Clock& clock)
+{
+    return clock.armed;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_clock_tick(TTimer::Clock* clock)
+{
+    if (clock->armed) clock->owner->Timer();
+}

@@ -1,0 +1,23 @@
+# Writes a C++ source that holds the given files as the program's embedded
+# resources, for a platform without a resource system of its own (the browser).
+#   cmake -DOUTPUT=file.cpp "-DRESOURCES=NAME=path;NAME=path" -P embed_resources.cmake
+set(source "// Made by embed_resources.cmake from the files in resources/.\n#include \"platform/src/web/resources.h\"\n\n")
+set(table "")
+set(index 0)
+foreach(entry ${RESOURCES})
+    string(REPLACE "=" ";" parts "${entry}")
+    list(GET parts 0 name)
+    list(GET parts 1 path)
+    file(READ "${path}" hex HEX)
+    string(LENGTH "${hex}" digits)
+    math(EXPR size "${digits} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND source "static const unsigned char resource_${index}[] = {${bytes}};\n")
+    string(APPEND table "    {\"${name}\", resource_${index}, ${size}},\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND source "\nextern \"C\" const EmbeddedResource varnolt_resources[] = {\n${table}};\n")
+string(APPEND source "extern \"C\" const int varnolt_resource_count = ${index};\n")
+file(WRITE "${OUTPUT}.new" "${source}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")

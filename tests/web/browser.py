@@ -1,0 +1,269 @@
+"""Headless Chromium driven over the DevTools protocol: pages opened at a pinned
+viewport, real key and mouse input through Input.dispatch*, screenshots as
+pixels, expressions evaluated in the page, and the CPU time of all of the
+browser's processes."""
+
+import base64
+import glob
+import json
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import urllib.request
+import zlib
+
+import websocket
+
+CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
+
+# The keys the tests press: DOM key, code and Windows virtual-key code.
+KEYS = {
+    "Tab": ("Tab", "Tab", 9), "Return": ("Enter", "Enter", 13), "space": (" ", "Space", 32),
+    "Escape": ("Escape", "Escape", 27),
+    "PageUp": ("PageUp", "PageUp", 33), "PageDown": ("PageDown", "PageDown", 34),
+    "End": ("End", "End", 35), "Home": ("Home", "Home", 36),
+    "Left": ("ArrowLeft", "ArrowLeft", 37), "Up": ("ArrowUp", "ArrowUp", 38),
+    "Right": ("ArrowRight", "ArrowRight", 39), "Down": ("ArrowDown", "ArrowDown", 40),
+}
+SHIFT = 8
+
+
+class PageError(Exception):
+    pass
+
+
+class Browser:
+    def __init__(self, width=800, height=480, extra_arguments=()):
+        self.profile = tempfile.mkdtemp(prefix="varnolt-chromium-")
+        self.process = subprocess.Popen(
+            [CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--mute-audio", "--hide-scrollbars",
+             "--remote-debugging-port=0", f"--user-data-dir={self.profile}", *extra_arguments, "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        port = self._debugging_port()
+        pages = []
+        deadline = time.monotonic() + 20
+        while not pages and time.monotonic() < deadline:
+            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as answer:
+                pages = [t for t in json.load(answer) if t["type"] == "page"]
+            time.sleep(0.05)
+        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60,
+                                                  suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        self.console = []
+        self.errors = []
+        self.call("Runtime.enable")
+        self.call("Page.enable")
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                  mobile=False)
+
+    def _debugging_port(self):
+        path = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if os.path.exists(path):
+                with open(path) as file:
+                    lines = file.read().split()
+                if lines:
+                    return int(lines[0])
+            time.sleep(0.05)
+        raise PageError("Chromium did not open its debugging port")
+
+    def close(self):
+        try:
+            self.socket.close()
+        finally:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    # ---- the protocol
+
+    def _event(self, message):
+        method = message.get("method")
+        params = message.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
+            self.console.append((params.get("type"), text))
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            self.errors.append(details.get("exception", {}).get("description", details.get("text")))
+        self.events.append(message)
+
+    def call(self, method, **params):
+        self.next_id += 1
+        wanted = self.next_id
+        self.socket.send(json.dumps({"id": wanted, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == wanted:
+                if "error" in message:
+                    raise PageError(f"{method}: {message['error']}")
+                return message.get("result", {})
+            self._event(message)
+
+    def pump(self, seconds):
+        """Lets the page run that long, taking in its events meanwhile."""
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            self.socket.settimeout(left)
+            try:
+                self._event(json.loads(self.socket.recv()))
+            except websocket.WebSocketTimeoutException:
+                return
+            finally:
+                self.socket.settimeout(60)
+
+    def evaluate(self, expression, await_promise=False):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=await_promise)
+        if "exceptionDetails" in result:
+            raise PageError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def wait_for(self, expression, seconds=10):
+        """Waits until the expression is true in the page; whether it became so."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.evaluate(expression):
+                return True
+            self.pump(0.02)
+        return False
+
+    def navigate(self, url):
+        self.events.clear()
+        self.call("Page.navigate", url=url)
+        deadline = time.monotonic() + 30
+        while not any(e.get("method") == "Page.loadEventFired" for e in self.events):
+            if time.monotonic() > deadline:
+                raise PageError(f"{url} did not load")
+            self.pump(0.05)
+
+    # ---- input, as the platform delivers it
+
+    def key(self, name, shift=False, times=1):
+        key, code, virtual = KEYS[name]
+        modifiers = SHIFT if shift else 0
+        for _ in range(times):
+            down = {"type": "keyDown", "key": key, "code": code, "windowsVirtualKeyCode": virtual,
+                    "nativeVirtualKeyCode": virtual, "modifiers": modifiers}
+            if key == " ":
+                down["text"] = " "
+            self.call("Input.dispatchKeyEvent", **down)
+            self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, windowsVirtualKeyCode=virtual,
+                      nativeVirtualKeyCode=virtual, modifiers=modifiers)
+
+    def click(self, x, y):
+        self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        self.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
+        self.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
+
+    def wheel(self, x, y, delta_y):
+        self.call("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=delta_y)
+
+    # ---- the screen
+
+    def screenshot(self):
+        """The page's pixels as an Image."""
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        return decode_png(base64.b64decode(data))
+
+    def cpu_seconds(self):
+        """User and system time of every process of the browser, so far."""
+        ticks = os.sysconf("SC_CLK_TCK")
+        total = 0
+        for pid in self.process_tree():
+            try:
+                with open(f"/proc/{pid}/stat") as file:
+                    fields = file.read().rsplit(")", 1)[1].split()
+                total += int(fields[11]) + int(fields[12])
+            except (FileNotFoundError, ProcessLookupError):
+                pass
+        return total / ticks
+
+    def process_tree(self):
+        children = {}
+        for stat in glob.glob("/proc/[0-9]*/stat"):
+            try:
+                with open(stat) as file:
+                    fields = file.read().rsplit(")", 1)[1].split()
+            except (FileNotFoundError, ProcessLookupError):
+                continue
+            children.setdefault(int(fields[1]), []).append(int(stat.split("/")[2]))
+        tree, todo = [], [self.process.pid]
+        while todo:
+            pid = todo.pop()
+            tree.append(pid)
+            todo.extend(children.get(pid, []))
+        return tree
+
+
+class Image:
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    def pixel(self, x, y):
+        """0xRRGGBB."""
+        return self.pixels[y * self.width + x]
+
+
+def decode_png(data):
+    """An 8-bit RGB or RGBA PNG without interlacing, as Chromium writes them."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise PageError("no PNG")
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise PageError(f"PNG of depth {depth}, colour type {colour}")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    previous = bytearray(stride)
+    pixels = []
+    at = 0
+    for _ in range(height):
+        kind = raw[at]
+        row = bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 255
+            elif kind == 2:
+                row[i] = (row[i] + up) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                a, b, c = abs(guess - left), abs(guess - up), abs(guess - corner)
+                row[i] = (row[i] + (left if a <= b and a <= c else up if b <= c else corner)) & 255
+        pixels.extend(row[i] << 16 | row[i + 1] << 8 | row[i + 2] for i in range(0, stride, channels))
+        previous = row
+    return Image(width, height, pixels)

@@ -164,8 +164,8 @@ class Browser:
         for _ in range(times):
             down = {"type": "keyDown", "key": key, "code": code, "windowsVirtualKeyCode": virtual,
                     "nativeVirtualKeyCode": virtual, "modifiers": modifiers}
-            if key == " ":
-                down["text"] = " "
+            if key in (" ", "Enter"):
+                down["text"] = down["unmodifiedText"] = " " if key == " " else "\r"
             self.call("Input.dispatchKeyEvent", **down)
             self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, windowsVirtualKeyCode=virtual,
                       nativeVirtualKeyCode=virtual, modifiers=modifiers)

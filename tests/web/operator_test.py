@@ -1,0 +1,244 @@
+"""The real page, served as scripts/serve serves it, used in headless Chromium as
+an operator uses it: keys and clicks through the DevTools protocol, the lamps
+read from the screen's pixels against the committed bitmaps, the readouts read
+from the page.
+    operator_test.py SITE_FOLDER RESOURCES_FOLDER"""
+
+import os
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+import site_server  # noqa: E402
+
+site, resources = sys.argv[1], sys.argv[2]
+failures = 0
+
+
+def expect(what, wanted, got):
+    global failures
+    if wanted == got:
+        print(f"ok: {what}")
+    else:
+        failures += 1
+        print(f"FAILED: {what}\n    wanted: {wanted!r}\n    got:    {got!r}")
+
+
+def read_bmp(path):
+    """A 4-bit BMP as rows of 0xRRGGBB, top row first, and its transparent
+    colour (the bottom-left one)."""
+    data = open(path, "rb").read()
+    pixels_at = struct.unpack("<I", data[10:14])[0]
+    header, width, height = struct.unpack("<Iii", data[14:26])
+    palette = [struct.unpack("<BBBx", data[14 + header + 4 * i:18 + header + 4 * i]) for i in range(16)]
+    row_bytes = (width * 4 + 31) // 32 * 4
+    rows = []
+    for y in range(height):
+        row = data[pixels_at + (height - 1 - y) * row_bytes:]
+        rows.append([palette[(row[x // 2] >> (0 if x % 2 else 4)) & 15] for x in range(width)])
+    rows = [[r << 16 | g << 8 | b for (b, g, r) in row] for row in rows]
+    return rows, rows[-1][0]
+
+
+LAMP_ON = read_bmp(os.path.join(resources, "lamp_on.bmp"))
+LAMP_OFF = read_bmp(os.path.join(resources, "lamp_off.bmp"))
+LAMP_SIZE = 17
+
+
+def lamp_state(image, left, top):
+    """What the screen shows at a lamp place: "lit", "unlit" or "empty"."""
+    background = image.pixel(left + LAMP_SIZE - 1, top + LAMP_SIZE - 1)
+
+    def composite(*layers):
+        shown = []
+        for y in range(LAMP_SIZE):
+            for x in range(LAMP_SIZE):
+                colour = background
+                for rows, clear in layers:
+                    if y < len(rows) and x < len(rows[0]) and rows[y][x] != clear:
+                        colour = rows[y][x]
+                shown.append(colour)
+        return shown
+
+    seen = [image.pixel(left + x, top + y) for y in range(LAMP_SIZE) for x in range(LAMP_SIZE)]
+    for state, layers in (("lit", (LAMP_OFF, LAMP_ON)), ("unlit", (LAMP_OFF,)), ("empty", ())):
+        if seen == composite(*layers):
+            return state
+    return "torn"
+
+
+# The places from the layout, whether or not they show anything.
+PLACES = "[0,1,2,3,4,5,6,7].map(i => { const e = document.querySelector(`[data-name=ledOff${i}]`);" \
+         "const r = e.parentNode.getBoundingClientRect();" \
+         "return [Math.round(r.left) + parseInt(e.style.left), Math.round(r.top) + parseInt(e.style.top)]; })"
+
+
+def lamps(page):
+    settle(page)
+    image = page.screenshot()
+    return " ".join(lamp_state(image, x, y) for x, y in page.evaluate(PLACES))
+
+
+def text_of(page, name):
+    settle(page)
+    return page.evaluate(f"document.querySelector('[data-name={name}]').textContent")
+
+
+def value_of(page, name):
+    settle(page)
+    return page.evaluate(f"Number(document.querySelector('[data-name={name}] input').value)")
+
+
+def focused(page):
+    return page.evaluate("(document.activeElement.closest('[data-name]') || {dataset: {}}).dataset.name || '(none)'")
+
+
+def centre_of(page, name):
+    return page.evaluate(f"(() => {{ const r = document.querySelector('[data-name={name}]')"
+                         ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+
+
+def counter(page):
+    words = text_of(page, "Label1").split()
+    return int(words[-1]) if words[-1].isdigit() else None
+
+
+def settle(page):
+    """Waits until the page has put in what was due and drawn it."""
+    page.wait_for("!Page.frameAsked", 2)
+    page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))", True)
+
+
+server = site_server.start(site)
+url = f"http://127.0.0.1:{server.server_address[1]}/"
+
+with browser.Browser() as page:
+    page.navigate(url)
+    expect("the window is shown", True, page.wait_for("!!document.querySelector('section.form:not([hidden])')"))
+    settle(page)
+
+    # ---- the start state
+    expect("the page's title is the window's caption", "Simulator - Varnolt - vt 2002", page.evaluate("document.title"))
+    expect("the window has its outer size", [631, 347],
+           page.evaluate("(r => [r.width, r.height])(document.querySelector('section.form').getBoundingClientRect())"))
+    expect("the timer runs in a worker of the isolated page", "worker",
+           page.evaluate("document.documentElement.dataset.timer || 'none until the first start'") and
+           page.evaluate("crossOriginIsolated ? 'worker' : 'not isolated'"))
+    expect("temp0 has the focus", "temp0", focused(page))
+    expect("the readouts show their captions", ["Step Counter:", "HW_FANS:"],
+           [text_of(page, "Label1"), text_of(page, "Label2")])
+    expect("six unlit lamps and two empty places", "unlit unlit empty empty unlit unlit unlit unlit", lamps(page))
+    page.click(*centre_of(page, "Label1"))
+    expect("a press on a label keeps the focus", "temp0", focused(page))
+    page.key("Tab", shift=True)
+    expect("Shift+Tab from the first stop wraps to the last", "step_knapp", focused(page))
+    page.key("Tab")
+    expect("Tab from the last stop wraps to the first", "temp0", focused(page))
+
+    # ---- the typical run, by keys and clicks
+    page.key("Tab", times=3)
+    expect("three Tabs reach temp3", "temp3", focused(page))
+    page.key("Right", times=20)
+    page.key("Up", times=2)
+    page.key("Down", times=2)
+    expect("20 Right keys take temp3 to 70; Up moves toward Min", 70, value_of(page, "temp3"))
+    page.key("Tab", times=6)
+    expect("six more Tabs reach the speed slider", "TrackBar1", focused(page))
+    page.key("End")
+    page.click(*centre_of(page, "CheckBox1"))
+    expect("a click on the check box's caption ticks it and gives it the focus", [True, "CheckBox1"],
+           [page.evaluate("document.querySelector('[data-name=CheckBox1] input').checked"), focused(page)])
+    page.wait_for("document.querySelector('[data-name=Label1]').textContent !== 'Step Counter:'", 2)
+    page.key("space")
+    settle(page)
+    expect("one tick at 500 ms steps at counter 0", "Step Counter: 1", text_of(page, "Label1"))
+    expect("the mask readout shows 243", "HW_FANS: 243", text_of(page, "Label2"))
+    expect("a tick at counter 0 lights fans 0, 1, 4, 5, 6, 7", "lit lit empty empty lit lit lit lit", lamps(page))
+
+    page.click(*centre_of(page, "step_knapp"))
+    # The button shows the counter, then steps.
+    expect("a click on the button steps once and gives it the focus", ["Step Counter: 1", "step_knapp"],
+           [text_of(page, "Label1"), focused(page)])
+    page.key("space", times=114)
+    settle(page)
+    expect("the step at counter 115 shows 211", ["Step Counter: 115", "HW_FANS: 211"],
+           [text_of(page, "Label1"), text_of(page, "Label2")])
+    expect("the step at counter 115 leaves fan 5 off", "lit lit empty empty lit unlit lit lit", lamps(page))
+    page.key("Return", times=15)
+    settle(page)
+    expect("the step at counter 130 shows 129", ["Step Counter: 130", "HW_FANS: 129"],
+           [text_of(page, "Label1"), text_of(page, "Label2")])
+    expect("the step at counter 130 lights fans 0 and 7 only", "lit unlit empty empty unlit unlit unlit lit",
+           lamps(page))
+    page.key("space")
+    settle(page)
+    expect("Space on the focused button steps once", "Step Counter: 131", text_of(page, "Label1"))
+
+    # ---- 1 ms
+    page.key("Tab", shift=True)
+    expect("Shift+Tab reaches the speed slider", "TrackBar1", focused(page))
+    page.key("Home")
+    page.key("Tab", shift=True)
+    page.key("space")
+    seen_masks, seen_counters, torn = set(), set(), 0
+    for i in range(8):
+        page.pump(0.05 + i * 0.043)
+        sample = lamps(page)
+        seen_counters.add(text_of(page, "Label1"))
+        if sample in ("lit lit empty empty lit lit lit lit", "lit lit empty empty lit unlit lit lit",
+                      "lit unlit empty empty unlit unlit unlit lit"):
+            seen_masks.add(sample)
+        else:
+            torn += 1
+    expect("at 1 ms every lamp sample shows a mask of the running period", 0, torn)
+    expect("at 1 ms the lamps go through more than one mask", True, len(seen_masks) > 1)
+    expect("at 1 ms the counter readout keeps changing", True, len(seen_counters) > 4)
+    page.key("space")
+    settle(page)
+    stopped = (lamps(page), text_of(page, "Label1"))
+    page.pump(0.3)
+    expect("once the box is cleared, lamps and counter stay", stopped, (lamps(page), text_of(page, "Label1")))
+
+    # ---- the 100 ms default, on a fresh page
+    page.navigate(url)
+    page.wait_for("!!document.querySelector('section.form:not([hidden])')")
+    # The slider's stored position is not the timer's stored interval until it moves.
+    expect("the speed slider starts at 200", 200, value_of(page, "TrackBar1"))
+    page.click(*centre_of(page, "CheckBox1"))
+    page.pump(1.0)
+    page.key("space")
+    stepped = counter(page)
+    expect("at 100 ms the counter steps about ten times a second", True, stepped is not None and 5 <= stepped <= 12)
+
+    # ---- a timer that cannot start: on a fresh page, whose program has no timer
+    # of its own yet, every slot of the page's clock is taken.
+    page.navigate(url)
+    page.wait_for("!!document.querySelector('section.form:not([hidden])')")
+    page.evaluate("for (let s = 0; s < Page.SLOTS; ++s) Page.slots[s] = Page.slots[s] || "
+                  "{clock: 0, generation: 0, interval: 0}")
+    page.click(*centre_of(page, "CheckBox1"))
+    expect("the report opens", True, page.wait_for("!!document.querySelector('dialog[open]')", 3))
+    expect("the report: the application's title, the text, the stop icon and one button",
+           ["Simulator Varnolt - vt 2002", "Not enough timers available.", 1, 1],
+           page.evaluate("(d => [d.querySelector('.caption').textContent, d.querySelector('p').textContent, "
+                         "d.querySelectorAll('.stop-icon').length, d.querySelectorAll('button').length])"
+                         "(document.querySelector('dialog[open]'))"))
+    expect("the report's OK has the focus", "OK", page.evaluate("document.activeElement.textContent"))
+    page.key("Return")
+    expect("OK closes the report", False, page.evaluate("!!document.querySelector('dialog')"))
+    expect("the box stays ticked and the focus returns to it", [True, "CheckBox1"],
+           [page.evaluate("document.querySelector('[data-name=CheckBox1] input').checked"), focused(page)])
+    page.pump(0.3)
+    expect("no timer runs", "Step Counter:", text_of(page, "Label1"))
+    page.evaluate("Page.slots.forEach((open, s) => { if (open && !open.clock) Page.slots[s] = null; })")
+    page.key("Tab")
+    page.key("Home")
+    page.wait_for("document.querySelector('[data-name=Label1]').textContent !== 'Step Counter:'", 3)
+    expect("a later change of the interval starts the timer", True, (counter(page) or 0) > 0)
+
+    expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
+
+print(f"{failures} failed" if failures else "all passed")
+sys.exit(1 if failures else 0)

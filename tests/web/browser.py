@@ -131,6 +131,16 @@ class Browser:
             finally:
                 self.socket.settimeout(60)
 
+    def receive(self, seconds):
+        """Takes in the page's next event, if one comes within that long."""
+        self.socket.settimeout(seconds)
+        try:
+            self._event(json.loads(self.socket.recv()))
+        except websocket.WebSocketTimeoutException:
+            pass
+        finally:
+            self.socket.settimeout(60)
+
     def evaluate(self, expression, await_promise=False):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
                            awaitPromise=await_promise)
@@ -180,9 +190,12 @@ class Browser:
 
     # ---- the screen
 
-    def screenshot(self):
-        """The page's pixels as an Image."""
-        data = self.call("Page.captureScreenshot", format="png")["data"]
+    def screenshot(self, clip=None):
+        """The page's pixels, or those of the clip (x, y, width, height), as an Image."""
+        params = {"format": "png"}
+        if clip:
+            params["clip"] = dict(zip(("x", "y", "width", "height"), clip), scale=1)
+        data = self.call("Page.captureScreenshot", **params)["data"]
         return decode_png(base64.b64decode(data))
 
     def cpu_seconds(self):

@@ -1,1 +1,54 @@
-# The web tests.
+# The browser's tests: each runs in headless Chromium, driven over the DevTools
+# protocol by Debian's Python. Included from tests/CMakeLists.txt.
+set(web_python /usr/bin/python3)
+set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
+
+# The real page, served as scripts/serve serves it, used as an operator uses it.
+add_test(NAME web_operator
+    COMMAND ${web_python} ${web_dir}/operator_test.py ${PROJECT_BINARY_DIR}/site ${PROJECT_SOURCE_DIR}/resources)
+set_tests_properties(web_operator PROPERTIES TIMEOUT 180)
+
+# GoogleTest from Debian's sources, built with emscripten, without threads.
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# The layer's and the window's tests from the same sources as on the other
+# backends. Their driver suspends them (Asyncify) while the runner sends input.
+add_library(test_driver STATIC support/driver.cpp support/driver.h support/driver_web.cpp)
+target_include_directories(test_driver PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(test_driver PUBLIC platform GTest::gtest)
+target_link_options(test_driver INTERFACE "SHELL:--js-library ${web_dir}/driver.js"
+    -sASYNCIFY "SHELL:-s ASYNCIFY_IMPORTS=['web_driver_call','web_driver_sleep']" -sASYNCIFY_STACK_SIZE=131072
+    -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFILESYSTEM=0)
+set_property(TARGET test_driver APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web_dir}/driver.js)
+varnolt_warnings(test_driver)
+add_library(test_main OBJECT support/test_main.cpp)
+target_link_libraries(test_main PUBLIC test_driver)
+
+# The page the test programs run in, beside them.
+add_custom_target(web_test_page ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/test_page.html
+        ${PROJECT_SOURCE_DIR}/platform/src/web/page.css
+        /usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf ${CMAKE_CURRENT_BINARY_DIR}
+    VERBATIM)
+
+function(varnolt_web_test name target)
+    add_test(NAME ${name}
+        COMMAND ${web_python} ${web_dir}/run_test.py ${CMAKE_CURRENT_BINARY_DIR} ${target} ${ARGN})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()
+
+foreach(source platform/platform_test.cpp window/window_test.cpp)
+    get_filename_component(target ${source} NAME_WE)
+    add_executable(${target} ${source} window/window_fixture.h $<TARGET_OBJECTS:test_main>)
+    target_link_libraries(${target} PRIVATE window test_driver)
+    varnolt_warnings(${target})
+    varnolt_web_test(${target} ${target} --gtest_color=no)
+endforeach()
+
+add_executable(startup_test app/startup_test.cpp)
+target_link_libraries(startup_test PRIVATE startup test_driver)
+varnolt_warnings(startup_test)
+foreach(mode normal exception foreign)
+    varnolt_web_test(startup_${mode} startup_test ${mode})
+endforeach()

@@ -24,6 +24,8 @@ std::string application_title;
 std::function<void()> report_closed;  // the open report's, until it is closed
 void (*program_end)() = nullptr;
 bool program_ending = false;
+platform_testing::PageWait page_wait;
+bool main_form_closed = false;
 
 void end_if_done()
 {
@@ -110,9 +112,10 @@ void TForm::Show()
 void TForm::Close()
 {
     web_form_hide(Handle().element);
+    if (!Application || Application->MainForm() != this) return;
+    main_form_closed = true;
     // The program ends once the handler that closed it has returned.
-    if (Application && Application->MainForm() == this)
-        emscripten_async_call([](void*) { end_program_when_reports_closed(); }, nullptr, 0);
+    if (!page_wait) emscripten_async_call([](void*) { end_program_when_reports_closed(); }, nullptr, 0);
 }
 
 void TForm::SetColor(const std::string& colour_name)
@@ -179,7 +182,12 @@ void TApplication::SetTitle(const AnsiString& title)
 void TApplication::Run()
 {
     if (!main_form_) return;
+    main_form_closed = false;
     main_form_->Show();
+    if (page_wait) {
+        page_wait([] { return main_form_closed; });
+        return;
+    }
     emscripten_exit_with_live_runtime();
 }
 
@@ -187,6 +195,7 @@ void backend::ShowErrorBox(const std::string& title, const std::string& text, st
 {
     report_closed = std::move(closed);
     web_show_report(title.c_str(), text.c_str());
+    if (page_wait) page_wait([] { return !report_closed; });
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_report_closed()
@@ -195,7 +204,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_report_closed()
     end_if_done();
 }
 
+void platform_testing::SetPageWait(PageWait wait)
+{
+    page_wait = std::move(wait);
+}
+
 void platform_testing::ProcessMessages()
 {
-    emscripten_sleep(0);
+    if (page_wait) page_wait([] { return true; });
 }

@@ -558,12 +558,16 @@ mergeInto(LibraryManager.library, {
         return active && active.varnoltId !== undefined && Page.elements[active.varnoltId] ? active.varnoltId : 0;
     },
 
-    // The advance of the text in the CSS font, in whole pixels.
+    // The advance of the text in the CSS font, each character's in whole pixels,
+    // as the original platform's hinted fonts advance: the page's own text
+    // runs at fractional advances, a pixel or so longer over a readout.
     web_text_width__deps: ['$Page'],
     web_text_width: function(font, text) {
         Page.measure = Page.measure || document.createElement('canvas').getContext('2d');
         Page.measure.font = UTF8ToString(font);
-        return Math.ceil(Page.measure.measureText(UTF8ToString(text)).width);
+        var width = 0;
+        for (var character of UTF8ToString(text)) width += Math.round(Page.measure.measureText(character).width);
+        return width;
     },
 
     // A line's height: the font's ascent and descent, each in whole pixels.

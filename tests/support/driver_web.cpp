@@ -1,0 +1,248 @@
+// The tests' driver in the browser. The test runner (tests/web/run_test.py)
+// sends real key and mouse input and takes screenshots over the DevTools
+// protocol; each request suspends the program (Asyncify) until the runner
+// replies, and meanwhile the page handles the input and the timers' ticks as
+// the program's own event loop does. The driver also waits, as the original
+// platform does inside a call, in an open report box and in Run.
+#include <emscripten/emscripten.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/src/web/handle.h"
+#include "platform/testing.h"
+#include "tests/support/driver.h"
+
+extern "C" {
+void web_driver_call(const char* request);
+void web_driver_sleep(int milliseconds);
+int web_driver_reply_length();
+void web_driver_reply_copy(char* buffer, int size);
+void web_driver_page_point(int element, int x, int y, int* out);
+void web_driver_page_area(int element, int* out);
+char* web_driver_form_frame(int element, int* out);
+void web_driver_flush();
+int web_driver_every_start(driver::Every::Clock* clock, int milliseconds);
+void web_driver_every_stop(int interval);
+char* web_driver_open_report();
+void web_driver_close_report();
+}
+
+namespace driver {
+
+namespace {
+
+// Whether the program is suspended: it cannot be suspended twice, so what
+// waits meanwhile (a report box opened by the input being sent) returns at once,
+// and the request that suspended it waits for that box when it resumes.
+bool suspended = false;
+
+void sleep_for(int milliseconds)
+{
+    suspended = true;
+    web_driver_sleep(milliseconds);
+    suspended = false;
+}
+
+std::string call_runner(const std::string& request)
+{
+    suspended = true;
+    web_driver_call(request.c_str());
+    suspended = false;
+    const int length = web_driver_reply_length();
+    std::string reply(static_cast<std::size_t>(length) + 1, '\0');
+    web_driver_reply_copy(reply.data(), length + 1);
+    reply.resize(static_cast<std::size_t>(length));
+    return reply;
+}
+
+std::string take(char* text)
+{
+    std::string copy = text ? text : "";
+    std::free(text);
+    return copy;
+}
+
+bool report_box_open()
+{
+    return !take(web_driver_open_report()).empty();
+}
+
+// Waits, handling what arrives, until done holds; a page wait of the layer's.
+void wait_on_page(const std::function<bool()>& done)
+{
+    if (suspended) return;
+    sleep_for(0);
+    while (!done()) sleep_for(1);
+}
+
+// After input: a report box it opened holds the input's return until it is
+// closed, as the platform's modal box does.
+void after_input()
+{
+    sleep_for(0);
+    wait_on_page([] { return !report_box_open(); });
+}
+
+const char* key_name(Key key)
+{
+    switch (key) {
+        case Key::Left: return "Left";
+        case Key::Right: return "Right";
+        case Key::Up: return "Up";
+        case Key::Down: return "Down";
+        case Key::PageUp: return "PageUp";
+        case Key::PageDown: return "PageDown";
+        case Key::Home: return "Home";
+        case Key::End: return "End";
+        case Key::Tab: return "Tab";
+        case Key::Space: return "space";
+        case Key::Return: return "Return";
+    }
+    return "";
+}
+
+}  // namespace
+
+int with_application(int&, char**, const std::function<int()>& body)
+{
+    TApplication* application = new TApplication;
+    Application = application;
+    platform_testing::SetPageWait(&wait_on_page);
+    const int result = body();
+    platform_testing::SetPageWait(nullptr);
+    Application = nullptr;
+    delete application;
+    std::fflush(stdout);
+    // A program that was suspended has no caller left to return to: it ends here,
+    // and the runner takes the code from its end.
+    emscripten_force_exit(result);
+}
+
+void show(TForm& form)
+{
+    form.Show();
+    sleep_for(0);
+}
+
+bool wait_for(const std::function<bool()>& condition, int milliseconds)
+{
+    const double deadline = emscripten_get_now() + milliseconds;
+    while (!condition()) {
+        if (emscripten_get_now() > deadline) return condition();
+        sleep_for(1);
+    }
+    return true;
+}
+
+void wait(int milliseconds)
+{
+    sleep_for(milliseconds);
+}
+
+void press(Key key, bool shift)
+{
+    call_runner(std::string("{\"do\": \"key\", \"key\": \"") + key_name(key) + "\", \"shift\": " +
+                (shift ? "true" : "false") + "}");
+    after_input();
+}
+
+void focus(TWinControl& control)
+{
+    web_focus(control.Handle().element);
+}
+
+bool has_focus(const TWinControl& control)
+{
+    return web_focused() == control.Handle().element;
+}
+
+void click(const TControl& control, int x, int y)
+{
+    web_driver_flush();
+    int point[2];
+    web_driver_page_point(control.Handle().element, x, y, point);
+    call_runner("{\"do\": \"click\", \"x\": " + std::to_string(point[0]) + ", \"y\": " + std::to_string(point[1]) +
+                "}");
+    after_input();
+}
+
+Image grab(const TWinControl& control)
+{
+    web_driver_flush();
+    int area[4];
+    web_driver_page_area(control.Handle().element, area);
+    const std::string pixels =
+        call_runner("{\"do\": \"grab\", \"x\": " + std::to_string(area[0]) + ", \"y\": " + std::to_string(area[1]) +
+                    ", \"width\": " + std::to_string(area[2]) + ", \"height\": " + std::to_string(area[3]) + "}");
+    // Six hexadecimal digits a pixel, row by row.
+    Image image;
+    image.width = area[2];
+    image.height = area[3];
+    for (std::size_t at = 0; at + 6 <= pixels.size(); at += 6)
+        image.pixels.push_back(static_cast<std::uint32_t>(std::strtoul(pixels.substr(at, 6).c_str(), nullptr, 16)));
+    if (image.pixels.size() != static_cast<std::size_t>(image.width * image.height)) {
+        ADD_FAILURE() << "the screenshot has " << image.pixels.size() << " pixels";
+        image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+    }
+    return image;
+}
+
+Frame frame_of(const TForm& form)
+{
+    web_driver_flush();
+    int size[2];
+    std::string caption = take(web_driver_form_frame(form.Handle().element, size));
+    return {caption, size[0], size[1]};
+}
+
+int text_width(const TControl& control, const std::string& text)
+{
+    return text_width_in_form_font(control, text);
+}
+
+struct Every::Clock {
+    std::function<void()> action;
+    int interval = 0;
+};
+
+Every::Every(int milliseconds, std::function<void()> action) : clock_(std::make_unique<Clock>())
+{
+    clock_->action = std::move(action);
+    clock_->interval = web_driver_every_start(clock_.get(), milliseconds);
+}
+
+Every::~Every()
+{
+    web_driver_every_stop(clock_->interval);
+}
+
+bool ReportCatcher::read_open_box(Report& report)
+{
+    const std::string box = take(web_driver_open_report());
+    if (box.empty()) return false;
+    const std::size_t title_end = box.find('\n');
+    const std::size_t text_end = box.find('\n', title_end + 1);
+    const std::size_t icon_end = box.find('\n', text_end + 1);
+    report.title = box.substr(0, title_end);
+    report.text = box.substr(title_end + 1, text_end - title_end - 1);
+    report.stop_icon = box.substr(text_end + 1, icon_end - text_end - 1) == "1";
+    report.buttons = std::atoi(box.substr(icon_end + 1).c_str());
+    return true;
+}
+
+void ReportCatcher::close_open_box()
+{
+    web_driver_close_report();
+}
+
+}  // namespace driver
+
+extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_driver_every(driver::Every::Clock* clock)
+{
+    clock->action();
+}

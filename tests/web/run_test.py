@@ -1,0 +1,63 @@
+"""Runs one of the layer's test programs in headless Chromium and serves its
+driver's requests: keys, clicks and screenshots, sent over the DevTools
+protocol. Prints the program's output; exits with its exit code.
+    run_test.py FOLDER PROGRAM [ARGUMENT...]"""
+
+import json
+import os
+import sys
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+import site_server  # noqa: E402
+
+folder, program, arguments = sys.argv[1], sys.argv[2], sys.argv[3:]
+TIME_LIMIT = 900
+
+
+def serve(page, request):
+    if request["do"] == "key":
+        page.key(request["key"], shift=request["shift"])
+        return ""
+    if request["do"] == "click":
+        page.click(request["x"], request["y"])
+        return ""
+    if request["do"] == "grab":
+        image = page.screenshot((request["x"], request["y"], request["width"], request["height"]))
+        return "".join(f"{pixel:06x}" for pixel in image.pixels)
+    raise browser.PageError(f"unknown request {request}")
+
+
+server = site_server.start(folder)
+query = urllib.parse.urlencode([("program", program)] + [("arg", a) for a in arguments])
+exit_code = None
+with browser.Browser(width=1024, height=768) as page:
+    for name in ("varnoltDriver", "varnoltOutput", "varnoltExit"):
+        page.call("Runtime.addBinding", name=name)
+    page.call("Page.navigate", url=f"http://127.0.0.1:{server.server_address[1]}/test_page.html?{query}")
+    deadline = time.monotonic() + TIME_LIMIT
+    while exit_code is None:
+        if time.monotonic() > deadline:
+            print(f"run_test: {program} did not end within {TIME_LIMIT} s")
+            exit_code = 1
+            break
+        if not page.events:
+            page.receive(1.0)
+        while page.events and exit_code is None:
+            event = page.events.pop(0)
+            method = event.get("method")
+            if method == "Runtime.exceptionThrown":
+                print(f"run_test: the page threw: {page.errors[-1]}")
+                exit_code = 1
+            elif method == "Runtime.bindingCalled":
+                name, payload = event["params"]["name"], event["params"]["payload"]
+                if name == "varnoltOutput":
+                    print(payload, flush=True)
+                elif name == "varnoltExit":
+                    exit_code = int(payload)
+                else:
+                    reply = serve(page, json.loads(payload))
+                    page.evaluate(f"Driver.replied({json.dumps(reply)})")
+sys.exit(exit_code)

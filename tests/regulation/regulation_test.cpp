@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -113,7 +114,9 @@ static_assert(offsetof(SensorRecord, temp) == 2 && offsetof(SensorRecord, low) =
 
 TEST(DutyScale, IsTheDoubleJustBelowTwoPointFiftyFive)
 {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(DUTY_SCALE), 0x4004666666666666U);
+    std::uint64_t bits = 0;  // std::bit_cast, which the browser's C++ library lacks
+    std::memcpy(&bits, &DUTY_SCALE, sizeof bits);
+    EXPECT_EQ(bits, 0x4004666666666666U);
     EXPECT_LT(static_cast<long double>(DUTY_SCALE), 2.55L);
 }
 

@@ -12,6 +12,12 @@ set_tests_properties(web_operator PROPERTIES TIMEOUT 180)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# The controller's arithmetic, as the browser's WebAssembly computes it.
+add_executable(regulation_test regulation/regulation_test.cpp)
+target_link_libraries(regulation_test PRIVATE regulation GTest::gtest_main)
+target_link_options(regulation_test PRIVATE -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sFILESYSTEM=0)
+varnolt_warnings(regulation_test)
+
 # The layer's and the window's tests from the same sources as on the other
 # backends. Their driver suspends them (Asyncify) while the runner sends input.
 add_library(test_driver STATIC support/driver.cpp support/driver.h support/driver_web.cpp)
@@ -38,6 +44,7 @@ function(varnolt_web_test name target)
     set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()
 
+varnolt_web_test(regulation_test regulation_test --gtest_color=no)
 foreach(source platform/platform_test.cpp window/window_test.cpp)
     get_filename_component(target ${source} NAME_WE)
     add_executable(${target} ${source} window/window_fixture.h $<TARGET_OBJECTS:test_main>)

@@ -100,6 +100,23 @@ def centre_of(page, name):
                          ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
 
 
+def accessible(page):
+    """What a screen reader finds of the controls and lamps: role, name and
+    description of each."""
+    found = []
+    for node in page.call("Accessibility.getFullAXTree")["nodes"]:
+        role = node.get("role", {}).get("value")
+        if node.get("ignored") or role not in ("slider", "checkbox", "button", "image"):
+            continue
+        found.append((role, node.get("name", {}).get("value", ""), node.get("description", {}).get("value", "")))
+    return found
+
+
+def lamps_heard(page):
+    settle(page)
+    return sorted((name, description) for role, name, description in accessible(page) if role == "image")
+
+
 def counter(page):
     words = text_of(page, "Label1").split()
     return int(words[-1]) if words[-1].isdigit() else None
@@ -130,6 +147,13 @@ with browser.Browser() as page:
     expect("the readouts show their captions", ["Step Counter:", "HW_FANS:"],
            [text_of(page, "Label1"), text_of(page, "Label2")])
     expect("six unlit lamps and two empty places", "unlit unlit empty empty unlit unlit unlit unlit", lamps(page))
+    expect("a screen reader finds the controls by their names",
+           sorted([("slider", f"Temperaturgivare {i}", "") for i in range(8)] +
+                  [("checkbox", "Kontinuerlig drift", ""), ("slider", "Hastighet:", ""),
+                   ("button", "Stega manuellt", "")]),
+           sorted(node for node in accessible(page) if node[0] != "image"))
+    expect("and the six lamp places that show, each off",
+           [(f"Fläktar {i}", "off") for i in (0, 1, 4, 5, 6, 7)], lamps_heard(page))
     page.click(*centre_of(page, "Label1"))
     expect("a press on a label keeps the focus", "temp0", focused(page))
     page.key("Tab", shift=True)
@@ -156,6 +180,8 @@ with browser.Browser() as page:
     expect("one tick at 500 ms steps at counter 0", "Step Counter: 1", text_of(page, "Label1"))
     expect("the mask readout shows 243", "HW_FANS: 243", text_of(page, "Label2"))
     expect("a tick at counter 0 lights fans 0, 1, 4, 5, 6, 7", "lit lit empty empty lit lit lit lit", lamps(page))
+    expect("a screen reader hears the lit lamps on", [(f"Fläktar {i}", "on") for i in (0, 1, 4, 5, 6, 7)],
+           lamps_heard(page))
 
     page.click(*centre_of(page, "step_knapp"))
     # The button shows the counter, then steps.
@@ -237,6 +263,21 @@ with browser.Browser() as page:
     page.key("Home")
     page.wait_for("document.querySelector('[data-name=Label1]').textContent !== 'Step Counter:'", 3)
     expect("a later change of the interval starts the timer", True, (counter(page) or 0) > 0)
+
+    # ---- without cross-origin isolation: the fallback clock, at 1 ms
+    plain = site_server.start(site, isolated=False)
+    page.navigate(f"http://127.0.0.1:{plain.server_address[1]}/")
+    page.wait_for("!!document.querySelector('section.form:not([hidden])')")
+    page.click(*centre_of(page, "TrackBar1"))
+    page.key("Home")
+    page.click(*centre_of(page, "CheckBox1"))
+    expect("a page that is not isolated takes the scheduler's clock", "postTask",
+           page.evaluate("document.documentElement.dataset.timer"))
+    ticks, started = page.evaluate("Page.ticks"), time.monotonic()
+    page.pump(1.0)
+    ticks, elapsed = page.evaluate("Page.ticks") - ticks, time.monotonic() - started
+    expect("the fallback clock steps, never more often than a period has passed", True,
+           0 < ticks <= elapsed * 1000 + 2)
 
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
 

@@ -64,10 +64,10 @@ void backend::FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_ord
     std::vector<int> elements;
     for (const TWinControl* control : focus_order) elements.push_back(control->Handle().element);
     web_form_set_focus_order(h.element, elements.data(), static_cast<int>(elements.size()));
-    // Sliders and group boxes have no caption of their own to be read by.
+    // What a screen reader reads each control by; a label is read by its text.
     for (int i = 0; i < form.ComponentCount(); ++i) {
         const auto* control = dynamic_cast<const TControl*>(form.Components(i));
-        if (!control || dynamic_cast<const TLabel*>(control) || dynamic_cast<const TImage*>(control)) continue;
+        if (!control || dynamic_cast<const TLabel*>(control)) continue;
         web_element_set_accessible_name(control->Handle().element, accessibility::NameOf(*control).c_str());
     }
 }

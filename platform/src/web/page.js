@@ -217,7 +217,11 @@ mergeInto(LibraryManager.library, {
                         node.style.width = value[2] + 'px';
                         node.style.height = value[3] + 'px';
                         break;
-                    case 'visible': node.hidden = !value; break;
+                    case 'visible':
+                        // A lamp that goes on and off is only painted anew, not laid out.
+                        if (element.kind === 3) node.style.visibility = value ? '' : 'hidden';
+                        else node.hidden = !value;
+                        break;
                     case 'text':
                         if (element.kind === 4) node.textContent = value;
                         else if (node.captionNode) node.captionNode.textContent = value;
@@ -367,7 +371,8 @@ mergeInto(LibraryManager.library, {
                 Page.shared = new Int32Array(new SharedArrayBuffer(4 * (1 + 3 * Page.SLOTS)));
                 var source = '(' + Page.workerMain.toString() + ')();';
                 Page.worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
-                Page.worker.onmessage = function(event) { Page.workerTick(event.data[0], event.data[1]); };
+                // A tick is one number, slot and generation, the cheapest message to pass.
+                Page.worker.onmessage = function(event) { Page.workerTick(event.data & 63, event.data >>> 6); };
                 Page.worker.postMessage(Page.shared);
                 Page.kind = 'worker';
             } else {
@@ -399,7 +404,7 @@ mergeInto(LibraryManager.library, {
                         var period = Atomics.load(shared, 1 + 3 * s);
                         if (period <= 0) { deadlines[s] = Infinity; continue; }
                         if (now >= deadlines[s]) {
-                            if (Atomics.compareExchange(shared, 3 + 3 * s, 0, 1) === 0) postMessage([s, seen[s]]);
+                            if (Atomics.compareExchange(shared, 3 + 3 * s, 0, 1) === 0) postMessage(s | seen[s] << 6);
                             deadlines[s] += period * (Math.floor((now - deadlines[s]) / period) + 1);
                         }
                         next = Math.min(next, deadlines[s]);
@@ -410,10 +415,17 @@ mergeInto(LibraryManager.library, {
             };
         },
 
+        ticks: 0,  // the ticks handed to the program, which the benchmark counts
+
         workerTick: function(slot, generation) {
             Atomics.store(Page.shared, 3 + 3 * slot, 0);
             var open = Page.slots[slot];
-            if (!Page.ended && open && open.interval > 0 && open.generation === generation) _varnolt_clock_tick(open.clock);
+            if (!Page.ended && open && open.interval > 0 && open.generation === generation) Page.tick(open.clock);
+        },
+
+        tick: function(clock) {
+            ++Page.ticks;
+            _varnolt_clock_tick(clock);
         },
 
         scheduleTick: function(slot, generation, deadline) {
@@ -421,9 +433,13 @@ mergeInto(LibraryManager.library, {
             var fire = function() {
                 if (Page.ended || !open || open !== Page.slots[slot] || open.generation !== generation) return;
                 var now = performance.now();
+                if (now < deadline) {  // woken early: no period has passed yet
+                    Page.scheduleTick(slot, generation, deadline);
+                    return;
+                }
                 deadline += open.interval * (Math.floor((now - deadline) / open.interval) + 1);
                 Page.scheduleTick(slot, generation, deadline);
-                _varnolt_clock_tick(open.clock);
+                Page.tick(open.clock);
             };
             var delay = Math.max(0, deadline - performance.now());
             if (Page.kind === 'postTask') scheduler.postTask(fire, {delay: delay});
@@ -432,7 +448,7 @@ mergeInto(LibraryManager.library, {
 
         arm: function(slot, interval) {
             var open = Page.slots[slot];
-            open.generation = (open.generation + 1) | 0;
+            open.generation = (open.generation + 1) & 0x3FFFFFF;
             open.interval = interval;
             if (Page.kind === 'worker') {
                 Atomics.store(Page.shared, 1 + 3 * slot, interval);

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""The web page's rows of the window benchmark, in headless Chromium.
+
+web_table.py WEB_BUILD_DIR
+
+Step rate and the CPU of all of the browser's processes at 1, 2, 10 and 100 ms,
+with the cross-origin isolated page (the worker's clock) and at 1 ms without
+isolation (scheduler.postTask); start-up from navigation to the first frame
+that shows the window; and the size of the program's .js and .wasm. Steps are
+counted where the page's clock calls into the program; the interval is set as
+an operator sets it, by keys on the speed slider, and the box ticked by a click.
+"""
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+import browser  # noqa: E402
+import site_server  # noqa: E402
+
+INTERVALS = (1, 2, 10, 100)
+SECONDS = 5
+RUNS = 3
+STARTUP_RUNS = 15
+
+SHOWN = "!!document.querySelector('section.form:not([hidden])')"
+# The time, from the start of navigation, of the first frame in which the
+# window shows.
+FIRST_FRAME = """
+new MutationObserver(function(changes, observer) {
+    var form = document.querySelector('section.form:not([hidden])');
+    if (!form) return;
+    observer.disconnect();
+    requestAnimationFrame(function(time) { window.firstFrame = time; });
+}).observe(document, {subtree: true, childList: true, attributes: true});
+"""
+
+
+def centre_of(page, name):
+    return page.evaluate(f"(() => {{ const r = document.querySelector('[data-name={name}]')"
+                         ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+
+
+def rate(url, interval):
+    """Steps per second and the browser's CPU share over SECONDS at the interval."""
+    with browser.Browser() as page:
+        page.navigate(url)
+        page.wait_for(SHOWN)
+        page.click(*centre_of(page, "TrackBar1"))
+        page.key("Home")
+        page.key("Right", times=interval - 1)
+        page.click(*centre_of(page, "CheckBox1"))
+        page.pump(3.0)  # past the page's first seconds, in which the browser compiles and settles
+        steps, cpu, started = page.evaluate("Page.ticks"), page.cpu_seconds(), time.monotonic()
+        page.pump(SECONDS)
+        steps, cpu, elapsed = (page.evaluate("Page.ticks") - steps, page.cpu_seconds() - cpu,
+                               time.monotonic() - started)
+        timer = page.evaluate("document.documentElement.dataset.timer")
+        return steps / elapsed, 100 * cpu / elapsed, timer
+
+
+def start_up(url):
+    with browser.Browser() as page:
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=FIRST_FRAME)
+        times = []
+        for _ in range(STARTUP_RUNS):
+            page.navigate(url + "?" + str(time.monotonic()))
+            page.wait_for("window.firstFrame !== undefined")
+            times.append(page.evaluate("window.firstFrame"))
+        return statistics.median(times)
+
+
+def main():
+    build = sys.argv[1]
+    site = os.path.join(build, "site")
+    isolated = site_server.start(site)
+    plain = site_server.start(site, isolated=False)
+    isolated_url = f"http://127.0.0.1:{isolated.server_address[1]}/"
+    plain_url = f"http://127.0.0.1:{plain.server_address[1]}/"
+
+    print("Step rate in headless Chromium: the real page, speed slider by keys, box ticked by a click;")
+    print(f"CPU of all of the browser's processes; medians of {RUNS} runs of {SECONDS} s")
+    print(f"{'timer':<10} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6}")
+    rows = [("isolated", interval, isolated_url) for interval in INTERVALS] + [("plain", 1, plain_url)]
+    for _, interval, url in rows:
+        runs = [rate(url, interval) for _ in range(RUNS)]
+        steps = statistics.median(run[0] for run in runs)
+        cpu = statistics.median(run[1] for run in runs)
+        print(f"{runs[0][2]:<10} {interval:>5} ms {steps:>9.1f} {steps * interval / 10:>7.1f}% {cpu:>5.1f}%")
+
+    print()
+    print("Start-up in headless Chromium, from navigation to the first frame showing the window, from the local")
+    print(f"server: {start_up(isolated_url):.1f} ms (median of {STARTUP_RUNS})")
+    size = sum(os.path.getsize(os.path.join(site, name)) for name in ("varnolt.js", "varnolt.wasm"))
+    print(f"Program size: varnolt.js + varnolt.wasm = {size / 1000:.1f} KB ({size} bytes)")
+
+
+if __name__ == "__main__":
+    main()

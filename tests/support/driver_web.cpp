@@ -80,12 +80,13 @@ void wait_on_page(const std::function<bool()>& done)
     while (!done()) sleep_for(1);
 }
 
-// After input: a report box it opened holds the input's return until it is
-// closed, as the platform's modal box does.
-void after_input()
+// Lets the page run for that long. A report box that opened meanwhile (from
+// input, or a timer's tick) holds the program until it is closed, as the
+// platform's modal box holds the call that opened it.
+void pause(int milliseconds)
 {
-    sleep_for(0);
-    wait_on_page([] { return !report_box_open(); });
+    sleep_for(milliseconds);
+    while (report_box_open()) sleep_for(1);
 }
 
 const char* key_name(Key key)
@@ -126,7 +127,7 @@ int with_application(int&, char**, const std::function<int()>& body)
 void show(TForm& form)
 {
     form.Show();
-    sleep_for(0);
+    pause(0);
 }
 
 bool wait_for(const std::function<bool()>& condition, int milliseconds)
@@ -134,21 +135,21 @@ bool wait_for(const std::function<bool()>& condition, int milliseconds)
     const double deadline = emscripten_get_now() + milliseconds;
     while (!condition()) {
         if (emscripten_get_now() > deadline) return condition();
-        sleep_for(1);
+        pause(1);
     }
     return true;
 }
 
 void wait(int milliseconds)
 {
-    sleep_for(milliseconds);
+    pause(milliseconds);
 }
 
 void press(Key key, bool shift)
 {
     call_runner(std::string("{\"do\": \"key\", \"key\": \"") + key_name(key) + "\", \"shift\": " +
                 (shift ? "true" : "false") + "}");
-    after_input();
+    pause(0);
 }
 
 void focus(TWinControl& control)
@@ -168,7 +169,7 @@ void click(const TControl& control, int x, int y)
     web_driver_page_point(control.Handle().element, x, y, point);
     call_runner("{\"do\": \"click\", \"x\": " + std::to_string(point[0]) + ", \"y\": " + std::to_string(point[1]) +
                 "}");
-    after_input();
+    pause(0);
 }
 
 Image grab(const TWinControl& control)

@@ -140,9 +140,7 @@ with browser.Browser() as page:
     expect("the page's title is the window's caption", "Simulator - Varnolt - vt 2002", page.evaluate("document.title"))
     expect("the window has its outer size", [631, 347],
            page.evaluate("(r => [r.width, r.height])(document.querySelector('section.form').getBoundingClientRect())"))
-    expect("the timer runs in a worker of the isolated page", "worker",
-           page.evaluate("document.documentElement.dataset.timer || 'none until the first start'") and
-           page.evaluate("crossOriginIsolated ? 'worker' : 'not isolated'"))
+    expect("the page is isolated across origins", True, page.evaluate("crossOriginIsolated"))
     expect("temp0 has the focus", "temp0", focused(page))
     expect("the readouts show their captions", ["Step Counter:", "HW_FANS:"],
            [text_of(page, "Label1"), text_of(page, "Label2")])
@@ -174,6 +172,8 @@ with browser.Browser() as page:
     page.click(*centre_of(page, "CheckBox1"))
     expect("a click on the check box's caption ticks it and gives it the focus", [True, "CheckBox1"],
            [page.evaluate("document.querySelector('[data-name=CheckBox1] input').checked"), focused(page)])
+    expect("the isolated page's clock waits with Atomics.waitAsync", "waitAsync",
+           page.evaluate("document.documentElement.dataset.timer"))
     page.wait_for("document.querySelector('[data-name=Label1]').textContent !== 'Step Counter:'", 2)
     page.key("space")
     settle(page)

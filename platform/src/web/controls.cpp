@@ -76,10 +76,13 @@ int TControl::Height() const
 void TControl::SetBounds(int left, int top, int width, int height)
 {
     ControlHandle& h = *handle_;
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (left == h.left && top == h.top && width == h.width && height == h.height) return;
     h.left = left;
     h.top = top;
-    h.width = std::max(0, width);
-    h.height = std::max(0, height);
+    h.width = width;
+    h.height = height;
     web_element_set_bounds(h.element, h.left, h.top, h.width, h.height);
 }
 

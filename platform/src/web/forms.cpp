@@ -212,4 +212,5 @@ void platform_testing::SetPageWait(PageWait wait)
 void platform_testing::ProcessMessages()
 {
     if (page_wait) page_wait([] { return true; });
+    web_clock_take_due();
 }

@@ -40,6 +40,7 @@ void web_show_report(const char* title, const char* text);
 int web_clock_open(TTimer::Clock* clock);
 void web_clock_arm(int slot, int milliseconds);
 void web_clock_close(int slot);
+void web_clock_take_due();
 void web_program_ended();
 const char* web_program_name();
 }

@@ -99,6 +99,8 @@ mergeInto(LibraryManager.library, {
                     node.addEventListener('click', function() { if (!Page.ended) _varnolt_button_clicked(control); });
                     break;
             }
+            // A control is of no size until it has bounds, as on the platform.
+            if (kind !== 0) node.style.width = node.style.height = '0px';
             var id = Page.free.length ? Page.free.pop() : Page.elements.length;
             Page.elements[id] = {kind: kind, control: control, node: node, inner: inner, container: container};
             inner.varnoltId = id;
@@ -205,8 +207,13 @@ mergeInto(LibraryManager.library, {
 
         apply: function(element, properties) {
             var node = element.node, inner = element.inner;
+            var shown = element.shown || (element.shown = {});
             for (var property in properties) {
                 var value = properties[property];
+                // What changed and changed back within a frame is not written again.
+                var key = Array.isArray(value) ? value.join() : typeof value === 'object' ? JSON.stringify(value) : value;
+                if (shown[property] === key) continue;
+                shown[property] = key;
                 switch (property) {
                     case 'bounds':
                         // A form's place is the page's; its size is that of the whole window.
@@ -354,118 +361,73 @@ mergeInto(LibraryManager.library, {
             ok.focus();
         },
 
-        // ---- The clock: a worker that sleeps to absolute deadlines with
-        // Atomics.wait and posts each due tick, or without cross-origin
-        // isolation scheduler.postTask (setTimeout where there is none) aimed at
-        // the next deadline. Either merges ticks that fall due while one waits.
+        // ---- The clock. Each armed slot waits for its next absolute deadline
+        // and ticks there; ticks that fell due while the page was busy merge into
+        // one, the deadline going on to the next period still ahead. A page
+        // isolated across origins waits with Atomics.waitAsync, which the browser
+        // neither stretches to 4 ms nor throttles in a hidden tab; any other with
+        // scheduler.postTask, or setTimeout where there is none.
 
         SLOTS: 64,
-        slots: [],     // by slot: {clock, generation, interval} while open
-        shared: null,  // [version, then per slot: interval, generation, pending]
-        worker: null,
+        slots: [],        // by slot: {clock, generation, interval} while open
+        generations: [],  // by slot: the last generation it armed
+        cell: null,       // what Atomics.waitAsync waits on; nothing ever wakes it
         kind: '',
+        ticks: 0,         // the ticks handed to the program, which the benchmark counts
 
         startClock: function() {
             if (Page.kind) return;
-            if (self.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined') {
-                Page.shared = new Int32Array(new SharedArrayBuffer(4 * (1 + 3 * Page.SLOTS)));
-                var source = '(' + Page.workerMain.toString() + ')();';
-                Page.worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
-                // A tick is one number, slot and generation, the cheapest message to pass.
-                Page.worker.onmessage = function(event) { Page.workerTick(event.data & 63, event.data >>> 6); };
-                Page.worker.postMessage(Page.shared);
-                Page.kind = 'worker';
+            if (self.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined' && Atomics.waitAsync) {
+                Page.cell = new Int32Array(new SharedArrayBuffer(4));
+                Page.kind = 'waitAsync';
             } else {
                 Page.kind = self.scheduler && self.scheduler.postTask ? 'postTask' : 'setTimeout';
             }
             document.documentElement.dataset.timer = Page.kind;
         },
 
-        workerMain: function() {
-            onmessage = function(event) {
-                var shared = event.data, slots = (shared.length - 1) / 3;
-                var deadlines = [], seen = [], version = -1;
-                for (;;) {
-                    var now = performance.now();
-                    var current = Atomics.load(shared, 0);
-                    if (current !== version) {
-                        version = current;
-                        for (var slot = 0; slot < slots; ++slot) {
-                            var generation = Atomics.load(shared, 2 + 3 * slot);
-                            if (generation === seen[slot]) continue;
-                            seen[slot] = generation;
-                            var interval = Atomics.load(shared, 1 + 3 * slot);
-                            deadlines[slot] = interval > 0 ? now + interval : Infinity;
-                        }
-                    }
-                    var next = Infinity;
-                    for (var s = 0; s < slots; ++s) {
-                        if (!(deadlines[s] < Infinity)) continue;
-                        var period = Atomics.load(shared, 1 + 3 * s);
-                        if (period <= 0) { deadlines[s] = Infinity; continue; }
-                        if (now >= deadlines[s]) {
-                            if (Atomics.compareExchange(shared, 3 + 3 * s, 0, 1) === 0) postMessage(s | seen[s] << 6);
-                            deadlines[s] += period * (Math.floor((now - deadlines[s]) / period) + 1);
-                        }
-                        next = Math.min(next, deadlines[s]);
-                    }
-                    if (next === Infinity) Atomics.wait(shared, 0, version);
-                    else Atomics.wait(shared, 0, version, Math.max(0, next - performance.now()));
-                }
-            };
+        after: function(delay, then) {
+            if (Page.kind === 'waitAsync') {
+                var wait = Atomics.waitAsync(Page.cell, 0, 0, delay);
+                (wait.async ? wait.value : Promise.resolve()).then(then);
+            } else if (Page.kind === 'postTask') {
+                scheduler.postTask(then, {delay: delay});
+            } else {
+                setTimeout(then, delay);
+            }
         },
 
-        ticks: 0,  // the ticks handed to the program, which the benchmark counts
-
-        workerTick: function(slot, generation) {
-            Atomics.store(Page.shared, 3 + 3 * slot, 0);
+        // The next deadline of the open slot is open.deadline.
+        scheduleTick: function(slot, generation) {
             var open = Page.slots[slot];
-            if (!Page.ended && open && open.interval > 0 && open.generation === generation) Page.tick(open.clock);
+            Page.after(Math.max(0, open.deadline - performance.now()), function() {
+                if (Page.ended || open !== Page.slots[slot] || open.generation !== generation) return;
+                Page.tickIfDue(open);
+                Page.scheduleTick(slot, generation);
+            });
         },
 
-        tick: function(clock) {
+        tickIfDue: function(open) {
+            var now = performance.now();
+            if (now < open.deadline) return;  // woken early, or the tick was taken already
+            open.deadline += open.interval * (Math.floor((now - open.deadline) / open.interval) + 1);
             ++Page.ticks;
-            _varnolt_clock_tick(clock);
-        },
-
-        scheduleTick: function(slot, generation, deadline) {
-            var open = Page.slots[slot];
-            var fire = function() {
-                if (Page.ended || !open || open !== Page.slots[slot] || open.generation !== generation) return;
-                var now = performance.now();
-                if (now < deadline) {  // woken early: no period has passed yet
-                    Page.scheduleTick(slot, generation, deadline);
-                    return;
-                }
-                deadline += open.interval * (Math.floor((now - deadline) / open.interval) + 1);
-                Page.scheduleTick(slot, generation, deadline);
-                Page.tick(open.clock);
-            };
-            var delay = Math.max(0, deadline - performance.now());
-            if (Page.kind === 'postTask') scheduler.postTask(fire, {delay: delay});
-            else setTimeout(fire, delay);
+            _varnolt_clock_tick(open.clock);
         },
 
         arm: function(slot, interval) {
             var open = Page.slots[slot];
-            open.generation = (open.generation + 1) & 0x3FFFFFF;
+            open.generation = Page.generations[slot] = (open.generation + 1) & 0x3FFFFFFF;
             open.interval = interval;
-            if (Page.kind === 'worker') {
-                Atomics.store(Page.shared, 1 + 3 * slot, interval);
-                Atomics.store(Page.shared, 2 + 3 * slot, open.generation);
-                Atomics.add(Page.shared, 0, 1);
-                Atomics.notify(Page.shared, 0);
-            } else if (interval > 0) {
-                Page.scheduleTick(slot, open.generation, performance.now() + interval);
-            }
+            if (interval <= 0) return;
+            open.deadline = performance.now() + interval;
+            Page.scheduleTick(slot, open.generation);
         },
 
         // ---- The end
 
         end: function() {
             Page.ended = true;
-            if (Page.worker) Page.worker.terminate();
-            Page.worker = null;
             Page.slots = [];
             document.querySelectorAll('section.form').forEach(function(form) { form.inert = true; });
             var status = document.getElementById('status');
@@ -603,7 +565,9 @@ mergeInto(LibraryManager.library, {
         Page.startClock();
         for (var slot = 0; slot < Page.SLOTS; ++slot) {
             if (Page.slots[slot]) continue;
-            Page.slots[slot] = {clock: clock, generation: 0, interval: 0};
+            // A slot's generations go on from one clock to the next, so that a tick
+            // still due for the clock before is never taken for this one.
+            Page.slots[slot] = {clock: clock, generation: Page.generations[slot] || 0, interval: 0};
             return slot;
         }
         return -1;
@@ -611,6 +575,13 @@ mergeInto(LibraryManager.library, {
 
     web_clock_arm__deps: ['$Page'],
     web_clock_arm: function(slot, interval) { Page.arm(slot, interval); },
+
+    // The ticks that are due and waiting, taken now: the page's part of
+    // handling what is waiting.
+    web_clock_take_due__deps: ['$Page'],
+    web_clock_take_due: function() {
+        Page.slots.forEach(function(open) { if (open && open.interval > 0 && !Page.ended) Page.tickIfDue(open); });
+    },
 
     web_clock_close__deps: ['$Page'],
     web_clock_close: function(slot) {

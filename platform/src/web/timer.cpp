@@ -1,6 +1,6 @@
 // The clock behind TTimer in the browser: a slot of the page's clock (page.js),
-// which a worker keeps on absolute deadlines. Ticks that fall due while the page
-// is busy are merged into one OnTimer, as a message queue merges timer messages.
+// which keeps it on absolute deadlines. Ticks that fall due while the page is
+// busy are merged into one OnTimer, as a message queue merges timer messages.
 #include <emscripten/emscripten.h>
 
 #include "backend.h"

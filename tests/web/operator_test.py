@@ -142,6 +142,10 @@ with browser.Browser() as page:
            page.evaluate("(r => [r.width, r.height])(document.querySelector('section.form').getBoundingClientRect())"))
     expect("the page is isolated across origins", True, page.evaluate("crossOriginIsolated"))
     expect("temp0 has the focus", "temp0", focused(page))
+    expect("every group box shows its caption over its frame", [True] * 4,
+           page.evaluate("Array.from(document.querySelectorAll('.group')).map(g => { const c = "
+                         "g.querySelector('.legend').getBoundingClientRect(), b = g.getBoundingClientRect(); "
+                         "return c.width > 40 && c.height >= 13 && c.left > b.left && c.right < b.right; })"))
     expect("the readouts show their captions", ["Step Counter:", "HW_FANS:"],
            [text_of(page, "Label1"), text_of(page, "Label2")])
     expect("six unlit lamps and two empty places", "unlit unlit empty empty unlit unlit unlit unlit", lamps(page))

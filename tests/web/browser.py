@@ -116,21 +116,6 @@ class Browser:
                 return message.get("result", {})
             self._event(message)
 
-    def pump(self, seconds):
-        """Lets the page run that long, taking in its events meanwhile."""
-        deadline = time.monotonic() + seconds
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return
-            self.socket.settimeout(left)
-            try:
-                self._event(json.loads(self.socket.recv()))
-            except websocket.WebSocketTimeoutException:
-                return
-            finally:
-                self.socket.settimeout(60)
-
     def receive(self, seconds):
         """Takes in the page's next event, if one comes within that long."""
         self.socket.settimeout(seconds)
@@ -140,6 +125,12 @@ class Browser:
             pass
         finally:
             self.socket.settimeout(60)
+
+    def pump(self, seconds):
+        """Lets the page run that long, taking in its events meanwhile."""
+        deadline = time.monotonic() + seconds
+        while (left := deadline - time.monotonic()) > 0:
+            self.receive(left)
 
     def evaluate(self, expression, await_promise=False):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,

@@ -16,10 +16,10 @@
 #include "handle.h"
 #include "platform/forms.h"
 
-TForm* form_of(const TControl& control)
+const TForm* form_of(const TControl& control)
 {
     for (const TControl* at = &control; at; at = at->Parent())
-        if (auto* form = dynamic_cast<TForm*>(const_cast<TControl*>(at))) return form;
+        if (const auto* form = dynamic_cast<const TForm*>(at)) return form;
     return nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -74,7 +73,7 @@ void backend::FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_ord
 
 int text_width_in_form_font(const TControl& control, const std::string& text)
 {
-    TForm* form = form_of(control);
+    const TForm* form = form_of(control);
     if (!form) return web_text_width(ControlHandle::DEFAULT_FONT, text.c_str());
     auto& widths = form->Handle().text_widths;
     const auto known = widths.find(text);
@@ -89,7 +88,7 @@ int text_width_in_form_font(const TControl& control, const std::string& text)
 
 int line_height_in_form_font(const TControl& control)
 {
-    TForm* form = form_of(control);
+    const TForm* form = form_of(control);
     return web_line_height(form ? form->Handle().font.c_str() : ControlHandle::DEFAULT_FONT);
 }
 

@@ -86,7 +86,7 @@ constexpr int FRAME_BORDER = 4;
 constexpr int CAPTION_HEIGHT = 19;
 
 // The form that holds the control, if any.
-TForm* form_of(const TControl& control);
+const TForm* form_of(const TControl& control);
 
 // The width of the text, and the height of a line, in the font of the form that
 // holds the control.

@@ -5,8 +5,10 @@ from the page.
     operator_test.py SITE_FOLDER RESOURCES_FOLDER"""
 
 import os
+import shutil
 import struct
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -127,6 +129,18 @@ def settle(page):
     page.wait_for("!Page.frameAsked", 2)
     page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))", True)
 
+
+# Changes "TForm1" in the layout's first line to "TFormX" in the program's
+# memory, after the program is loaded and before it starts.
+BREAK_LAYOUT = """
+    onRuntimeInitialized: function () {
+        var text = new TextEncoder().encode('object Form1: TForm1');
+        outer: for (var i = 0; i < HEAPU8.length - text.length; ++i) {
+            for (var j = 0; j < text.length; ++j) if (HEAPU8[i + j] !== text[j]) continue outer;
+            HEAPU8[i + text.length - 1] = 88;
+            break;
+        }
+    },"""
 
 server = site_server.start(site)
 url = f"http://127.0.0.1:{server.server_address[1]}/"
@@ -284,6 +298,32 @@ with browser.Browser() as page:
            0 < ticks <= elapsed * 1000 + 2)
 
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
+
+    # ---- a start-up that fails: a copy of the site whose page changes the
+    # layout's class in the program's memory before the program starts.
+    failing = tempfile.mkdtemp()
+    for name in os.listdir(site):
+        shutil.copy(os.path.join(site, name), failing)
+    with open(os.path.join(failing, "index.html")) as file:
+        index = file.read()
+    with open(os.path.join(failing, "index.html"), "w") as file:
+        file.write(index.replace("var Module = {", "var Module = {" + BREAK_LAYOUT, 1))
+    broken = site_server.start(failing)
+    page.navigate(f"http://127.0.0.1:{broken.server_address[1]}/")
+    expect("a start-up failure is reported", True, page.wait_for("!!document.querySelector('dialog[open]')", 5))
+    expect("the report names the fault, under the application's title",
+           ["Simulator Varnolt - vt 2002", "form description line 1: the layout is of class TFormX, not TForm1."],
+           page.evaluate("(d => [d.querySelector('.caption').textContent, d.querySelector('p').textContent])"
+                         "(document.querySelector('dialog[open]'))"))
+    expect("the program has not ended while its report is open", "running",
+           page.evaluate("document.documentElement.dataset.ended || 'running'"))
+    page.key("Return")
+    expect("once the report is closed the page shows that the program has ended", True,
+           page.wait_for("document.documentElement.dataset.ended === 'true'", 3))
+    expect("and says so, with no window shown", ["The program has ended.", 0],
+           [page.evaluate("document.getElementById('status').textContent"),
+            page.evaluate("document.querySelectorAll('section.form:not([hidden])').length")])
+    shutil.rmtree(failing)
 
 print(f"{failures} failed" if failures else "all passed")
 sys.exit(1 if failures else 0)

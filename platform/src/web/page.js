@@ -26,8 +26,6 @@ mergeInto(LibraryManager.library, {
             document.addEventListener('mousedown', function(event) { Page.mouseDown(event); }, true);
         },
 
-        text: function(pointer) { return UTF8ToString(pointer); },
-
         make: function(kind, control) {
             var node, inner, container;
             switch (kind) {
@@ -176,8 +174,6 @@ mergeInto(LibraryManager.library, {
             var fraction = max > min ? (Number(input.value) - min) / (max - min) : 0;
             return box.left + 5.5 + fraction * (box.width - 11);
         },
-
-        element: function(id) { return Page.elements[id]; },
 
         // Records a write for the next frame.
         put: function(id, property, value) {

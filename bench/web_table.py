@@ -4,11 +4,17 @@
 web_table.py WEB_BUILD_DIR
 
 Step rate and the CPU of all of the browser's processes at 1, 2, 10 and 100 ms,
-with the cross-origin isolated page (the worker's clock) and at 1 ms without
+with the cross-origin isolated page (Atomics.waitAsync) and at 1 ms without
 isolation (scheduler.postTask); start-up from navigation to the first frame
 that shows the window; and the size of the program's .js and .wasm. Steps are
 counted where the page's clock calls into the program; the interval is set as
 an operator sets it, by keys on the speed slider, and the box ticked by a click.
+
+Beside them, at 1 ms, the yardstick (web_baseline/): the same clock that only
+counts, on the page's thread and in a worker, drawing nothing and drawing one
+line of text as often as the simulator's page draws. It tells what this
+browser on this machine gives any page at that interval, whatever the page
+does.
 """
 import os
 import statistics
@@ -61,6 +67,25 @@ def rate(url, interval):
         return steps / elapsed, 100 * cpu / elapsed, timer
 
 
+def baseline_rate(url):
+    """Ticks per second and the browser's CPU share of the yardstick page at url."""
+    with browser.Browser() as page:
+        page.navigate(url)
+        page.wait_for("ticks > 0")
+        page.pump(3.0)
+        ticks, cpu, started = page.evaluate("ticks"), page.cpu_seconds(), time.monotonic()
+        page.pump(SECONDS)
+        ticks, cpu, elapsed = (page.evaluate("ticks") - ticks, page.cpu_seconds() - cpu,
+                               time.monotonic() - started)
+        return ticks / elapsed, 100 * cpu / elapsed
+
+
+def print_row(label, interval, runs):
+    steps = statistics.median(run[0] for run in runs)
+    cpu = statistics.median(run[1] for run in runs)
+    print(f"{label:<28} {interval:>5} ms {steps:>9.1f} {steps * interval / 10:>7.1f}% {cpu:>5.1f}%")
+
+
 def start_up(url):
     with browser.Browser() as page:
         page.call("Page.addScriptToEvaluateOnNewDocument", source=FIRST_FRAME)
@@ -82,13 +107,17 @@ def main():
 
     print("Step rate in headless Chromium: the real page, speed slider by keys, box ticked by a click;")
     print(f"CPU of all of the browser's processes; medians of {RUNS} runs of {SECONDS} s")
-    print(f"{'timer':<10} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6}")
-    rows = [("isolated", interval, isolated_url) for interval in INTERVALS] + [("plain", 1, plain_url)]
-    for _, interval, url in rows:
+    print(f"{'page and timer':<28} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6}")
+    rows = [(isolated_url, interval) for interval in INTERVALS] + [(plain_url, 1)]
+    for url, interval in rows:
         runs = [rate(url, interval) for _ in range(RUNS)]
-        steps = statistics.median(run[0] for run in runs)
-        cpu = statistics.median(run[1] for run in runs)
-        print(f"{runs[0][2]:<10} {interval:>5} ms {steps:>9.1f} {steps * interval / 10:>7.1f}% {cpu:>5.1f}%")
+        print_row(f"simulator, {runs[0][2]}", interval, runs)
+    baseline = site_server.start(os.path.join(HERE, "web_baseline"))
+    baseline_url = f"http://127.0.0.1:{baseline.server_address[1]}/"
+    for thread in ("page", "worker"):
+        for draw, drawn in (("0", "nothing"), ("1", "one line")):
+            runs = [baseline_rate(f"{baseline_url}?thread={thread}&draw={draw}") for _ in range(RUNS)]
+            print_row(f"yardstick, {thread}, {drawn}", 1, runs)
 
     print()
     print("Start-up in headless Chromium, from navigation to the first frame showing the window, from the local")

@@ -172,8 +172,15 @@ class Browser:
                       nativeVirtualKeyCode=virtual, modifiers=modifiers)
 
     def click(self, x, y):
+        self.press(x, y)
+        self.release(x, y)
+
+    def press(self, x, y):
+        """The left button goes down there, and stays down until release."""
         self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
         self.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
+
+    def release(self, x, y):
         self.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
 
     def wheel(self, x, y, delta_y):

@@ -102,6 +102,14 @@ def centre_of(page, name):
                          ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
 
 
+def channel_at(page, name, value):
+    """The point of the slider's channel, in the thumb's row, that stands for value."""
+    return page.evaluate(f"(() => {{ const input = document.querySelector('[data-name={name}] input');"
+                         " const r = input.getBoundingClientRect(), min = Number(input.min), max = Number(input.max);"
+                         f" return [r.left + 5.5 + ({value} - min) / (max - min) * (r.width - 11),"
+                         " r.top + r.height / 2]; })()")
+
+
 def accessible(page):
     """What a screen reader finds of the controls and lamps: role, name and
     description of each."""
@@ -255,6 +263,27 @@ with browser.Browser() as page:
     page.key("space")
     stepped = counter(page)
     expect("at 100 ms the counter steps about ten times a second", True, stepped is not None and 5 <= stepped <= 12)
+
+    # ---- a press held on a slider's channel pages on every 500 ms until the
+    # thumb has reached the pointer, and no further once released
+    expect("temp0 starts at 50", 50, value_of(page, "temp0"))
+    page.press(*channel_at(page, "temp0", 90))
+    page.pump(1.25)
+    expect("a press held 1.25 s far right of the thumb pages three times", 56, value_of(page, "temp0"))
+    page.release(*channel_at(page, "temp0", 90))
+    page.pump(0.6)
+    expect("released, the slider pages no more", 56, value_of(page, "temp0"))
+    page.press(*channel_at(page, "temp0", 61))
+    page.pump(1.7)
+    page.release(*channel_at(page, "temp0", 61))
+    expect("a held press stops paging once the thumb has passed the pointer", 62, value_of(page, "temp0"))
+    page.press(*channel_at(page, "temp0", 10))
+    x, y = channel_at(page, "temp0", 10)
+    page.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y + 30, button="left")
+    page.pump(1.25)
+    page.release(x, y + 30)
+    expect("a held press pages no more while the pointer is off the thumb's row", 60, value_of(page, "temp0"))
+    expect("the presses leave the focus on the slider", "temp0", focused(page))
 
     # ---- a timer that cannot start: on a fresh page, whose program has no timer
     # of its own yet, every slot of the page's clock is taken.

@@ -117,47 +117,84 @@ mergeInto(LibraryManager.library, {
         },
 
         // The page's range input takes the trackbar's key table and its own
-        // mouse rule: a press on the channel pages toward it, on the thumb it
-        // drags it.
+        // mouse rule: a press on the thumb drags it; a press on the channel
+        // pages toward it, and while it is held pages on every
+        // PAGE_REPEAT_MILLISECONDS until the thumb has reached the pointer, as
+        // the platform's trackbar does.
+        PAGE_REPEAT_MILLISECONDS: 500,
+
         trackBarInput: function(input) {
             var actions = {ArrowLeft: 0, ArrowUp: 0, ArrowRight: 1, ArrowDown: 1, PageUp: 2, PageDown: 3, Home: 4, End: 5};
+            var control = function() { return Page.elements[input.varnoltId].control; };
             input.addEventListener('keydown', function(event) {
                 if (!(event.key in actions) || event.altKey || event.ctrlKey || event.metaKey) return;
                 event.preventDefault();
-                if (!Page.ended) _varnolt_track_bar_action(Page.elements[input.varnoltId].control, actions[event.key]);
+                if (!Page.ended) _varnolt_track_bar_action(control(), actions[event.key]);
             });
             input.addEventListener('wheel', function(event) {
                 event.preventDefault();
                 if (Page.ended || event.deltaY === 0) return;
-                _varnolt_track_bar_action(Page.elements[input.varnoltId].control, event.deltaY < 0 ? 6 : 7);
+                _varnolt_track_bar_action(control(), event.deltaY < 0 ? 6 : 7);
             }, {passive: false});
             // An assistive technology may set the value itself.
             input.addEventListener('input', function() {
-                if (!Page.ended) _varnolt_track_bar_moved(Page.elements[input.varnoltId].control, Number(input.value));
+                if (!Page.ended) _varnolt_track_bar_moved(control(), Number(input.value));
             });
             input.addEventListener('pointerdown', function(event) {
                 if (event.button !== 0 || Page.ended) return;
                 event.preventDefault();
                 input.focus();
-                var element = Page.elements[input.varnoltId];
-                var at = Page.trackBarValueAt(input, event.clientX);
                 var thumb = Page.trackBarThumbX(input);
                 if (!input.classList.contains('nothumb') && Math.abs(event.clientX - thumb) <= 5) {
                     input.setPointerCapture(event.pointerId);
                     input.dragging = true;
                     return;
                 }
-                var value = Number(input.value);
-                if (at !== value) _varnolt_track_bar_action(element.control, at < value ? 2 : 3);
+                var at = Page.trackBarValueAt(input, event.clientX);
+                var position = Page.trackBarPosition(input);
+                if (at === position) return;
+                input.setPointerCapture(event.pointerId);
+                input.paging = {action: at < position ? 2 : 3, x: event.clientX, y: event.clientY};
+                _varnolt_track_bar_action(control(), input.paging.action);
+                input.paging.timer = setTimeout(pageOn, Page.PAGE_REPEAT_MILLISECONDS);
             });
+            // A held press pages on while the pointer lies in the thumb's row
+            // beyond the thumb, in the direction the press paged.
+            var pageOn = function() {
+                var paging = input.paging;
+                if (!paging || Page.ended || !input.isConnected) return;
+                var box = input.getBoundingClientRect();
+                if (paging.y >= box.top && paging.y < box.bottom) {
+                    var at = Page.trackBarValueAt(input, paging.x);
+                    var position = Page.trackBarPosition(input);
+                    if (paging.action === 2 ? at < position : at > position) _varnolt_track_bar_action(control(), paging.action);
+                }
+                paging.timer = setTimeout(pageOn, Page.PAGE_REPEAT_MILLISECONDS);
+            };
             input.addEventListener('pointermove', function(event) {
+                if (input.paging) {
+                    input.paging.x = event.clientX;
+                    input.paging.y = event.clientY;
+                }
                 if (!input.dragging || Page.ended) return;
                 var at = Page.trackBarValueAt(input, event.clientX);
-                if (at !== Number(input.value)) _varnolt_track_bar_moved(Page.elements[input.varnoltId].control, at);
+                if (at !== Page.trackBarPosition(input)) _varnolt_track_bar_moved(control(), at);
             });
-            var stop = function() { input.dragging = false; };
+            var stop = function() {
+                input.dragging = false;
+                if (input.paging) clearTimeout(input.paging.timer);
+                input.paging = null;
+            };
             input.addEventListener('pointerup', stop);
             input.addEventListener('pointercancel', stop);
+            input.addEventListener('lostpointercapture', stop);
+        },
+
+        // The trackbar's position as the layer last set it, which the page
+        // shows with its next frame.
+        trackBarPosition: function(input) {
+            var due = Page.pending.get(input.varnoltId);
+            return due && due.range ? due.range.position : Number(input.value);
         },
 
         // The thumb's travel: 11 pixels of thumb inside the input's width.

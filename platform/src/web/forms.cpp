@@ -88,8 +88,13 @@ int text_width_in_form_font(const TControl& control, const std::string& text)
 
 int line_height_in_form_font(const TControl& control)
 {
+    // A readout that changes at every step sizes itself anew each time: the
+    // line is measured once per font, not at every step.
     const TForm* form = form_of(control);
-    return web_line_height(form ? form->Handle().font.c_str() : ControlHandle::DEFAULT_FONT);
+    if (!form) return web_line_height(ControlHandle::DEFAULT_FONT);
+    int& height = form->Handle().line_height;
+    if (height == 0) height = web_line_height(form->Handle().font.c_str());
+    return height;
 }
 
 // ---------------------------------------------------------------------------
@@ -137,6 +142,7 @@ void TForm::SetFont(const std::string& name, int height, bool bold)
     ControlHandle& h = Handle();
     h.font = std::string(bold ? "bold " : "") + std::to_string(pixels) + "px \"" + quoted + "\", serif";
     h.text_widths.clear();
+    h.line_height = 0;
     web_element_set_font(h.element, h.font.c_str());
 }
 

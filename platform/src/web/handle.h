@@ -72,11 +72,13 @@ struct ControlHandle {
 
     bool checked = false;  // a check box's
 
-    // A form's: its font as CSS, the widths of texts measured in it, and its
-    // focus stops in the order Tab moves through them.
+    // A form's: its font as CSS, the widths of texts and the height of a line
+    // measured in it (0 until measured), and its focus stops in the order Tab
+    // moves through them.
     static constexpr const char* DEFAULT_FONT = "13px serif";
     std::string font = DEFAULT_FONT;
     std::unordered_map<std::string, int> text_widths;
+    int line_height = 0;
     std::vector<TWinControl*> focus_order;
 };
 

@@ -49,8 +49,17 @@ def centre_of(page, name):
                          ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
 
 
+def counted(page, count):
+    """The page's count (an expression) per second and the browser's CPU share over SECONDS."""
+    page.pump(3.0)  # past the page's first seconds, in which the browser compiles and settles
+    first, cpu, started = page.evaluate(count), page.cpu_seconds(), time.monotonic()
+    page.pump(SECONDS)
+    counts, cpu, elapsed = page.evaluate(count) - first, page.cpu_seconds() - cpu, time.monotonic() - started
+    return counts / elapsed, 100 * cpu / elapsed
+
+
 def rate(url, interval):
-    """Steps per second and the browser's CPU share over SECONDS at the interval."""
+    """Steps per second, the browser's CPU share and the page's timer at the interval."""
     with browser.Browser() as page:
         page.navigate(url)
         page.wait_for(SHOWN)
@@ -58,13 +67,7 @@ def rate(url, interval):
         page.key("Home")
         page.key("Right", times=interval - 1)
         page.click(*centre_of(page, "CheckBox1"))
-        page.pump(3.0)  # past the page's first seconds, in which the browser compiles and settles
-        steps, cpu, started = page.evaluate("Page.ticks"), page.cpu_seconds(), time.monotonic()
-        page.pump(SECONDS)
-        steps, cpu, elapsed = (page.evaluate("Page.ticks") - steps, page.cpu_seconds() - cpu,
-                               time.monotonic() - started)
-        timer = page.evaluate("document.documentElement.dataset.timer")
-        return steps / elapsed, 100 * cpu / elapsed, timer
+        return (*counted(page, "Page.ticks"), page.evaluate("document.documentElement.dataset.timer"))
 
 
 def baseline_rate(url):
@@ -72,12 +75,7 @@ def baseline_rate(url):
     with browser.Browser() as page:
         page.navigate(url)
         page.wait_for("ticks > 0")
-        page.pump(3.0)
-        ticks, cpu, started = page.evaluate("ticks"), page.cpu_seconds(), time.monotonic()
-        page.pump(SECONDS)
-        ticks, cpu, elapsed = (page.evaluate("ticks") - ticks, page.cpu_seconds() - cpu,
-                               time.monotonic() - started)
-        return ticks / elapsed, 100 * cpu / elapsed
+        return counted(page, "ticks")
 
 
 def print_row(label, interval, runs):

@@ -4,9 +4,12 @@
 web_table.py WEB_BUILD_DIR
 
 Step rate and the CPU of all of the browser's processes at 1, 2, 10 and 100 ms,
-with the cross-origin isolated page (Atomics.waitAsync) and at 1 ms without
-isolation (scheduler.postTask); start-up from navigation to the first frame
-that shows the window; and the size of the program's .js and .wasm. Steps are
+with the page served with the headers that isolate it across origins
+(Atomics.waitAsync); at 1 ms, the page from a server that sends no headers,
+isolated by the site's service worker after its first reload, and the same
+page after a forced reload, which bypasses the worker (scheduler.postTask);
+start-up from navigation to the first frame that shows the window; and the
+size of the program's .js and .wasm. Steps are
 counted where the page's clock calls into the program; the interval is set as
 an operator sets it, by keys on the speed slider, and the box ticked by a click.
 
@@ -58,11 +61,15 @@ def counted(page, count):
     return counts / elapsed, 100 * cpu / elapsed
 
 
-def rate(url, interval):
-    """Steps per second, the browser's CPU share and the page's timer at the interval."""
+def rate(url, interval, forced_reload=False):
+    """Steps per second, the browser's CPU share and the page's timer at the
+    interval, on a first visit (or on the forced reload that follows it)."""
     with browser.Browser() as page:
         page.navigate(url)
-        page.wait_for(SHOWN)
+        page.wait_through_reloads(SHOWN)
+        if forced_reload:
+            page.call("Page.reload", ignoreCache=True)
+            page.wait_through_reloads(SHOWN)
         page.click(*centre_of(page, "TrackBar1"))
         page.key("Home")
         page.key("Right", times=interval - 1)
@@ -81,7 +88,7 @@ def baseline_rate(url):
 def print_row(label, interval, runs):
     steps = statistics.median(run[0] for run in runs)
     cpu = statistics.median(run[1] for run in runs)
-    print(f"{label:<28} {interval:>5} ms {steps:>9.1f} {steps * interval / 10:>7.1f}% {cpu:>5.1f}%")
+    print(f"{label:<39} {interval:>5} ms {steps:>9.1f} {steps * interval / 10:>7.1f}% {cpu:>5.1f}%")
 
 
 def start_up(url):
@@ -105,11 +112,12 @@ def main():
 
     print("Step rate in headless Chromium: the real page, speed slider by keys, box ticked by a click;")
     print(f"CPU of all of the browser's processes; medians of {RUNS} runs of {SECONDS} s")
-    print(f"{'page and timer':<28} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6}")
-    rows = [(isolated_url, interval) for interval in INTERVALS] + [(plain_url, 1)]
-    for url, interval in rows:
-        runs = [rate(url, interval) for _ in range(RUNS)]
-        print_row(f"simulator, {runs[0][2]}", interval, runs)
+    print(f"{'page, how served, timer':<39} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6}")
+    rows = [("headers", isolated_url, interval, False) for interval in INTERVALS]
+    rows += [("no headers", plain_url, 1, False), ("forced reload", plain_url, 1, True)]
+    for served, url, interval, forced_reload in rows:
+        runs = [rate(url, interval, forced_reload) for _ in range(RUNS)]
+        print_row(f"simulator, {served}, {runs[0][2]}", interval, runs)
     baseline = site_server.start(os.path.join(HERE, "web_baseline"))
     baseline_url = f"http://127.0.0.1:{baseline.server_address[1]}/"
     for thread in ("page", "worker"):

@@ -2,7 +2,8 @@
 """Writes mainicon.ico, and the same picture as varnolt.png for desktops that
 take PNG icons, with varnolt-64.png and varnolt-128.png: the same pixels made
 two and four times as large, each pixel a square, so that the 16-colour picture
-stays crisp in software centres. The icon is one 32 x 32 image in the 16 standard colours with a 1-bit
+stays crisp in software centres; varnolt-192.png and varnolt-512.png, six and
+sixteen times as large, are the web page's icons when a browser installs it. The icon is one 32 x 32 image in the 16 standard colours with a 1-bit
 transparency mask, showing four tall blue office blocks with lit yellow windows,
 cyan edges along their tops and left sides and navy shading on their right sides.
 smallicon.ico is the same drawing made by hand at 16 x 16, for the window's
@@ -104,7 +105,8 @@ def main():
         out.write(icon(pixels))
     with open(os.path.join(folder, "smallicon.ico"), "wb") as out:
         out.write(icon(draw(SMALL)))
-    for name, factor in (("varnolt.png", 1), ("varnolt-64.png", 2), ("varnolt-128.png", 4)):
+    for name, factor in (("varnolt.png", 1), ("varnolt-64.png", 2), ("varnolt-128.png", 4),
+                         ("varnolt-192.png", 6), ("varnolt-512.png", 16)):
         with open(os.path.join(folder, name), "wb") as out:
             out.write(png(scaled(pixels, factor)))
 

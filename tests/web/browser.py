@@ -44,23 +44,39 @@ class Browser:
              "--disable-component-update", "--disable-sync", "--mute-audio", "--hide-scrollbars",
              "--remote-debugging-port=0", f"--user-data-dir={self.profile}", *extra_arguments, "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        port = self._debugging_port()
+        self.port = self._debugging_port()
         pages = []
         deadline = time.monotonic() + 20
         while not pages and time.monotonic() < deadline:
-            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as answer:
+            with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list") as answer:
                 pages = [t for t in json.load(answer) if t["type"] == "page"]
             time.sleep(0.05)
-        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60,
-                                                  suppress_origin=True)
+        self.viewport = (width, height)
         self.next_id = 0
         self.events = []
         self.console = []
         self.errors = []
+        self._attach(pages[0])
+
+    def _attach(self, target):
+        self.target = target["id"]
+        self.socket = websocket.create_connection(target["webSocketDebuggerUrl"], timeout=60, suppress_origin=True)
         self.call("Runtime.enable")
         self.call("Page.enable")
-        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                  mobile=False)
+        self.call("Emulation.setDeviceMetricsOverride", width=self.viewport[0], height=self.viewport[1],
+                  deviceScaleFactor=1, mobile=False)
+
+    def new_tab(self):
+        """Closes the tab and goes on in a new one, blank: what the page opens
+        next is a visit of its own, with nothing of the last one still open."""
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}/json/new?about:blank", method="PUT")
+        with urllib.request.urlopen(request) as answer:
+            target = json.load(answer)
+        self.socket.close()
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/close/{self.target}"):
+            pass
+        self.events.clear()
+        self._attach(target)
 
     def _debugging_port(self):
         path = os.path.join(self.profile, "DevToolsActivePort")
@@ -146,6 +162,19 @@ class Browser:
             if self.evaluate(expression):
                 return True
             self.pump(0.02)
+        return False
+
+    def wait_through_reloads(self, expression, seconds=20):
+        """wait_for, across reloads of the page meanwhile, during which the
+        expression has no page to be evaluated in."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                if self.evaluate(expression):
+                    return True
+            except PageError:
+                pass
+            self.pump(0.05)
         return False
 
     def navigate(self, url):

@@ -9,23 +9,13 @@ import shutil
 import struct
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
+from checks import expect, finish  # noqa: E402
 import site_server  # noqa: E402
 
 site, resources = sys.argv[1], sys.argv[2]
-failures = 0
-
-
-def expect(what, wanted, got):
-    global failures
-    if wanted == got:
-        print(f"ok: {what}")
-    else:
-        failures += 1
-        print(f"FAILED: {what}\n    wanted: {wanted!r}\n    got:    {got!r}")
 
 
 def read_bmp(path):
@@ -311,21 +301,6 @@ with browser.Browser() as page:
     page.wait_for("document.querySelector('[data-name=Label1]').textContent !== 'Step Counter:'", 3)
     expect("a later change of the interval starts the timer", True, (counter(page) or 0) > 0)
 
-    # ---- without cross-origin isolation: the fallback clock, at 1 ms
-    plain = site_server.start(site, isolated=False)
-    page.navigate(f"http://127.0.0.1:{plain.server_address[1]}/")
-    page.wait_for("!!document.querySelector('section.form:not([hidden])')")
-    page.click(*centre_of(page, "TrackBar1"))
-    page.key("Home")
-    page.click(*centre_of(page, "CheckBox1"))
-    expect("a page that is not isolated takes the scheduler's clock", "postTask",
-           page.evaluate("document.documentElement.dataset.timer"))
-    ticks, started = page.evaluate("Page.ticks"), time.monotonic()
-    page.pump(1.0)
-    ticks, elapsed = page.evaluate("Page.ticks") - ticks, time.monotonic() - started
-    expect("the fallback clock steps, never more often than a period has passed", True,
-           0 < ticks <= elapsed * 1000 + 2)
-
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
 
     # ---- a start-up that fails: a copy of the site whose page changes the
@@ -354,5 +329,4 @@ with browser.Browser() as page:
             page.evaluate("document.querySelectorAll('section.form:not([hidden])').length")])
     shutil.rmtree(failing)
 
-print(f"{failures} failed" if failures else "all passed")
-sys.exit(1 if failures else 0)
+finish()

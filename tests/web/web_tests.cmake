@@ -8,6 +8,11 @@ add_test(NAME web_operator
     COMMAND ${web_python} ${web_dir}/operator_test.py ${PROJECT_BINARY_DIR}/site ${PROJECT_SOURCE_DIR}/resources)
 set_tests_properties(web_operator PROPERTIES TIMEOUT 180)
 
+# The site on a static host that sends no headers, with the server gone, as a
+# new version, after a forced reload and from a file; and installable.
+add_test(NAME web_hosting COMMAND ${web_python} ${web_dir}/hosting_test.py ${PROJECT_BINARY_DIR}/site)
+set_tests_properties(web_hosting PROPERTIES TIMEOUT 180)
+
 # GoogleTest from Debian's sources, built with emscripten, without threads.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

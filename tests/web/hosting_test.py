@@ -1,0 +1,204 @@
+"""The site on a plain static host, as a user gets it: a server that sends no
+headers of its own (Python's http.server), the site's service worker making the
+page isolated after one reload, the page opened again with the server gone, a
+new version taken whole at the visit after the one that fetched it, a forced
+reload on the fallback clock, the page opened from a file, and the manifest
+that makes it installable; in headless Chromium over the DevTools protocol.
+    hosting_test.py SITE_FOLDER"""
+
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+from checks import expect, finish  # noqa: E402
+
+site = sys.argv[1]
+
+SHOWN = "!!document.querySelector('section.form:not([hidden])')"
+
+
+class PlainServer:
+    """python3 -m http.server on a folder, on one port for as long as the test
+    runs, so that every start serves the same origin."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            self.port = probe.getsockname()[1]
+        self.process = None
+
+    def start(self):
+        self.process = subprocess.Popen(
+            [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "--directory", self.folder, str(self.port)],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                return
+            except OSError:
+                time.sleep(0.05)
+        raise RuntimeError("the plain server did not start")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+def shown(page):
+    """Waits for the window, through any reload the page makes meanwhile."""
+    return page.wait_through_reloads(SHOWN)
+
+
+def comes_true(page, promise, seconds):
+    """Waits until the page's promise resolves true; whether it did in time."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if page.evaluate(promise, await_promise=True):
+            return True
+        page.pump(0.05)
+    return False
+
+
+def loads(page):
+    return sum(1 for e in page.events if e.get("method") == "Page.loadEventFired")
+
+
+def visit(page, url):
+    """A new visit, in a new tab: nothing of the last visit stays open."""
+    page.new_tab()
+    page.navigate(url)
+    return shown(page)
+
+
+def run_at_one_millisecond(page):
+    """Sets the speed slider to 1 ms and ticks the box, by keys: the ticks the
+    page's clock makes in one second, and the seconds that took."""
+    page.key("Tab", times=9)  # from temp0 to the speed slider
+    page.key("Home")
+    page.key("Tab", shift=True)
+    page.key("space")
+    page.wait_for("!!document.documentElement.dataset.timer", 3)
+    ticks, started = page.evaluate("Page.ticks"), time.monotonic()
+    page.pump(1.0)
+    return page.evaluate("Page.ticks") - ticks, time.monotonic() - started
+
+
+def steps_at_one_millisecond(what, page):
+    ticks, elapsed = run_at_one_millisecond(page)
+    # Far more than the 100 ms default could give, on however busy a machine,
+    # and never more often than a period has passed.
+    expect(what, True, 100 < ticks <= elapsed * 1000 + 2)
+
+
+def site_version(page):
+    """Which build each of the page's own files came from: the page, its style
+    and its program."""
+    return page.evaluate("[document.querySelector('meta[name=site-version]')?.content || 'first',"
+                         " getComputedStyle(document.documentElement).getPropertyValue('--site-version').trim()"
+                         " || 'first', self.siteVersion || 'first']")
+
+
+def rebuild_with_another_version(source, target):
+    """The site as a build of the next version makes it: another cache name in
+    its service worker, and page, style and program that say which they are."""
+    for name in os.listdir(target):
+        os.remove(os.path.join(target, name))
+    for name in os.listdir(source):
+        shutil.copy(os.path.join(source, name), target)
+
+    def rewrite(name, change):
+        path = os.path.join(target, name)
+        with open(path, encoding="utf-8") as file:
+            text = file.read()
+        with open(path, "w", encoding="utf-8") as file:
+            file.write(change(text))
+
+    rewrite("service-worker.js", lambda t: re.sub(r"'varnolt-[0-9.]+-", "'varnolt-99.0.0.0-", t, count=1))
+    rewrite("index.html", lambda t: t.replace("</head>", '<meta name="site-version" content="second">\n</head>'))
+    rewrite("page.css", lambda t: t + "\n:root { --site-version: second; }\n")
+    rewrite("varnolt.js", lambda t: t + "\nself.siteVersion = 'second';\n")
+
+
+served = tempfile.mkdtemp(prefix="varnolt-site-")
+for name in os.listdir(site):
+    shutil.copy(os.path.join(site, name), served)
+server = PlainServer(served)
+server.start()
+url = f"http://127.0.0.1:{server.port}/"
+
+try:
+    with browser.Browser() as page:
+        # ---- the first visit
+        page.navigate(url)
+        expect("the first visit shows the window", True, shown(page))
+        page.pump(1.0)
+        expect("the first visit reloads the page once, and only once", 2, loads(page))
+        expect("the page is then isolated across origins", True, page.evaluate("crossOriginIsolated"))
+        expect("its service worker serves it", True, page.evaluate("!!navigator.serviceWorker.controller"))
+        expect("Chromium finds it installable", [],
+               [e.get("errorId") for e in page.call("Page.getInstallabilityErrors")["installabilityErrors"]])
+        steps_at_one_millisecond("the isolated page steps at 1 ms", page)
+        expect("its clock waits with Atomics.waitAsync", "waitAsync",
+               page.evaluate("document.documentElement.dataset.timer"))
+
+        # ---- the server gone
+        server.stop()
+        expect("with the server gone the page opens again", True, visit(page, url))
+        expect("isolated", True, page.evaluate("crossOriginIsolated"))
+        steps_at_one_millisecond("and steps at 1 ms", page)
+        server.start()
+
+        # ---- a new version
+        expect("the caches hold one version of the site", 1, page.evaluate("caches.keys().then(k => k.length)", True))
+        rebuild_with_another_version(site, served)
+        expect("the visit that finds a new version still runs the one it opened with", True, visit(page, url))
+        expect("all of whose files are of that version", ["first"] * 3, site_version(page))
+        expect("the new version is fetched whole meanwhile", True,
+               comes_true(page, "navigator.serviceWorker.getRegistration().then(r => !!r && !!r.waiting)", 20))
+        expect("into a cache of its own", 9,
+               page.evaluate("caches.keys().then(k => k.find(n => n.startsWith('varnolt-99.')))"
+                             ".then(n => caches.open(n)).then(c => c.keys()).then(k => k.length)", True))
+        expect("the next visit runs the new version", True, visit(page, url))
+        expect("all of whose files are of the new version", ["second"] * 3, site_version(page))
+        expect("and the old version's cache is gone", True,
+               comes_true(page, "caches.keys().then(k => k.length === 1 && k[0].startsWith('varnolt-99.'))", 10))
+        expect("the new version is isolated", True, page.evaluate("crossOriginIsolated"))
+
+        # ---- a forced reload bypasses the service worker
+        page.events.clear()
+        page.call("Page.reload", ignoreCache=True)
+        expect("a forced reload shows the window", True, shown(page))
+        page.pump(1.0)
+        expect("served without the service worker", False, page.evaluate("!!navigator.serviceWorker.controller"))
+        expect("the guard keeps it from reloading", 1, loads(page))
+        expect("not isolated", False, page.evaluate("crossOriginIsolated"))
+        ticks, elapsed = run_at_one_millisecond(page)
+        expect("the page names the fallback clock it got", "postTask",
+               page.evaluate("document.documentElement.dataset.timer"))
+        expect("the fallback clock steps, never more often than a period has passed", True,
+               0 < ticks <= elapsed * 1000 + 2)
+
+        expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
+
+        # ---- opened from the disk
+        page.navigate("file://" + os.path.join(os.path.abspath(site), "index.html"))
+        page.pump(0.5)
+        expect("opened as a file, the page says why it cannot run", True,
+               page.evaluate("document.getElementById('status').textContent")
+               .startswith("This page cannot run when it is opened as a file"))
+        expect("and shows no window", False, page.evaluate(SHOWN))
+finally:
+    if server.process.poll() is None:
+        server.stop()
+    shutil.rmtree(served, ignore_errors=True)
+
+finish()

@@ -39,7 +39,9 @@ double cpu_seconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -71,7 +73,8 @@ struct StepMeter {
             Form1->Timer1Timer(sender);
             if (!recording) return;
             ++steps;
-            if (timing) step_us.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
+            if (timing)
+                step_us.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
         });
     }
 

@@ -54,8 +54,10 @@ int main(int argc, char** argv)
         } else {
             const std::string text = mode == "exception" ? "Layout broken." : "";
             check(catcher.reports.size() == 1, "one report");
-            check(!catcher.reports.empty() && catcher.reports[0].text == text, "the report reads \"" + text + "\"");
-            check(!catcher.reports.empty() && catcher.reports[0].title == title, "the report is captioned " + title);
+            check(!catcher.reports.empty() && catcher.reports[0].text == text,
+                  "the report reads \"" + text + "\"");
+            check(!catcher.reports.empty() && catcher.reports[0].title == title,
+                  "the report is captioned " + title);
             check(!catcher.reports.empty() && catcher.reports[0].stop_icon && catcher.reports[0].buttons == 1,
                   "a stop icon and one button");
             check(Form1 == nullptr, "Form1 is null after the failed construction");

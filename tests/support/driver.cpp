@@ -16,7 +16,8 @@ void click(const TControl& control)
 std::string focused_name(const TForm& form)
 {
     for (int i = 0; i < form.ComponentCount(); ++i) {
-        if (const auto* control = dynamic_cast<const TWinControl*>(form.Components(i)); control && has_focus(*control))
+        if (const auto* control = dynamic_cast<const TWinControl*>(form.Components(i));
+            control && has_focus(*control))
             return control->Name().str();
     }
     return "(none)";

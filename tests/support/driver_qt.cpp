@@ -132,7 +132,8 @@ Image grab(const TWinControl& control)
 Frame frame_of(const TForm& form)
 {
     const QWidget* window = widget_of(form);
-    return {window->windowTitle().toStdString(), window->frameGeometry().width(), window->frameGeometry().height()};
+    return {window->windowTitle().toStdString(), window->frameGeometry().width(),
+            window->frameGeometry().height()};
 }
 
 int text_width(const TControl& control, const std::string& text)
@@ -164,8 +165,8 @@ bool ReportCatcher::read_open_box(Report& report)
 {
     const QMessageBox* box = open_box();
     if (!box) return false;
-    report = {box->windowTitle().toStdString(), box->text().toStdString(), box->icon() == QMessageBox::Critical,
-              static_cast<int>(box->buttons().size())};
+    report = {box->windowTitle().toStdString(), box->text().toStdString(),
+              box->icon() == QMessageBox::Critical, static_cast<int>(box->buttons().size())};
     return true;
 }
 

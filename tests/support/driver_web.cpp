@@ -92,17 +92,28 @@ void pause(int milliseconds)
 const char* key_name(Key key)
 {
     switch (key) {
-        case Key::Left: return "Left";
-        case Key::Right: return "Right";
-        case Key::Up: return "Up";
-        case Key::Down: return "Down";
-        case Key::PageUp: return "PageUp";
-        case Key::PageDown: return "PageDown";
-        case Key::Home: return "Home";
-        case Key::End: return "End";
-        case Key::Tab: return "Tab";
-        case Key::Space: return "space";
-        case Key::Return: return "Return";
+        case Key::Left:
+            return "Left";
+        case Key::Right:
+            return "Right";
+        case Key::Up:
+            return "Up";
+        case Key::Down:
+            return "Down";
+        case Key::PageUp:
+            return "PageUp";
+        case Key::PageDown:
+            return "PageDown";
+        case Key::Home:
+            return "Home";
+        case Key::End:
+            return "End";
+        case Key::Tab:
+            return "Tab";
+        case Key::Space:
+            return "space";
+        case Key::Return:
+            return "Return";
     }
     return "";
 }
@@ -147,8 +158,8 @@ void wait(int milliseconds)
 
 void press(Key key, bool shift)
 {
-    call_runner(std::string("{\"do\": \"key\", \"key\": \"") + key_name(key) + "\", \"shift\": " +
-                (shift ? "true" : "false") + "}");
+    call_runner(std::string("{\"do\": \"key\", \"key\": \"") + key_name(key) +
+                "\", \"shift\": " + (shift ? "true" : "false") + "}");
     pause(0);
 }
 
@@ -167,8 +178,8 @@ void click(const TControl& control, int x, int y)
     web_driver_flush();
     int point[2];
     web_driver_page_point(control.Handle().element, x, y, point);
-    call_runner("{\"do\": \"click\", \"x\": " + std::to_string(point[0]) + ", \"y\": " + std::to_string(point[1]) +
-                "}");
+    call_runner("{\"do\": \"click\", \"x\": " + std::to_string(point[0]) +
+                ", \"y\": " + std::to_string(point[1]) + "}");
     pause(0);
 }
 
@@ -177,15 +188,16 @@ Image grab(const TWinControl& control)
     web_driver_flush();
     int area[4];
     web_driver_page_area(control.Handle().element, area);
-    const std::string pixels =
-        call_runner("{\"do\": \"grab\", \"x\": " + std::to_string(area[0]) + ", \"y\": " + std::to_string(area[1]) +
-                    ", \"width\": " + std::to_string(area[2]) + ", \"height\": " + std::to_string(area[3]) + "}");
+    const std::string pixels = call_runner(
+        "{\"do\": \"grab\", \"x\": " + std::to_string(area[0]) + ", \"y\": " + std::to_string(area[1]) +
+        ", \"width\": " + std::to_string(area[2]) + ", \"height\": " + std::to_string(area[3]) + "}");
     // Six hexadecimal digits a pixel, row by row.
     Image image;
     image.width = area[2];
     image.height = area[3];
     for (std::size_t at = 0; at + 6 <= pixels.size(); at += 6)
-        image.pixels.push_back(static_cast<std::uint32_t>(std::strtoul(pixels.substr(at, 6).c_str(), nullptr, 16)));
+        image.pixels.push_back(
+            static_cast<std::uint32_t>(std::strtoul(pixels.substr(at, 6).c_str(), nullptr, 16)));
     if (image.pixels.size() != static_cast<std::size_t>(image.width * image.height)) {
         ADD_FAILURE() << "the screenshot has " << image.pixels.size() << " pixels";
         image.pixels.resize(static_cast<std::size_t>(image.width * image.height));

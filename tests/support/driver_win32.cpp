@@ -133,7 +133,8 @@ int with_application(int&, char**, const std::function<int()>& body)
 void show(TForm& form)
 {
     form.Show();
-    if (!wait_for([&] { return GetForegroundWindow() == window_of(form); })) ADD_FAILURE() << "the window did not come up";
+    if (!wait_for([&] { return GetForegroundWindow() == window_of(form); }))
+        ADD_FAILURE() << "the window did not come up";
     wait(FRAME_WAIT_MILLISECONDS);
 }
 
@@ -157,7 +158,8 @@ void press(Key key, bool shift)
 {
     const WORD code = virtual_key(key);
     if (shift) {
-        send({key_input(VK_SHIFT, false), key_input(code, false), key_input(code, true), key_input(VK_SHIFT, true)});
+        send({key_input(VK_SHIFT, false), key_input(code, false), key_input(code, true),
+              key_input(VK_SHIFT, true)});
     } else {
         send({key_input(code, false), key_input(code, true)});
     }

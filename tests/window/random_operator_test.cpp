@@ -32,7 +32,8 @@
 namespace {
 
 template <class Range, class Value = long (*)(long)>
-std::string listed(const Range& values, Value value = [](long v) { return v; })
+std::string listed(
+    const Range& values, Value value = [](long v) { return v; })
 {
     std::string text;
     for (const auto& item : values) {
@@ -131,10 +132,10 @@ protected:
         for (int i = 0; i < SENSOR_COUNT; ++i) {
             model.temps[static_cast<std::size_t>(i)] = SliderModel{1, 100, 50};
             model.config[static_cast<std::size_t>(i)] = sensors[i];
-            temp_widgets[static_cast<std::size_t>(i)] =
-                window->findChild<QSlider*>(QString("temp%1").arg(i));
+            temp_widgets[static_cast<std::size_t>(i)] = window->findChild<QSlider*>(QString("temp%1").arg(i));
         }
-        for (int i = 0; i < FAN_COUNT; ++i) model.fan_enabled[static_cast<std::size_t>(i)] = fans[i].flags & 1;
+        for (int i = 0; i < FAN_COUNT; ++i)
+            model.fan_enabled[static_cast<std::size_t>(i)] = fans[i].flags & 1;
         speed_widget = window->findChild<QSlider*>("TrackBar1");
         box_widget = window->findChild<QWidget*>("CheckBox1");
         button_widget = window->findChild<QWidget*>("step_knapp");
@@ -186,10 +187,13 @@ protected:
     static int value_at(const QSlider* slider, int x)
     {
         const QStyleOptionSlider option = slider_option(slider);
-        const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
-        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        const QRect groove =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+        const QRect handle =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
         const int span = groove.right() - handle.width() + 1 - groove.x();
-        return QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), x - groove.x(), span, false);
+        return QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), x - groove.x(), span,
+                                               false);
     }
 
     static QRect handle_of(const QSlider* slider)
@@ -204,16 +208,18 @@ protected:
         switch (pick(4)) {
             case 0:
             case 1: {
-                static constexpr Qt::Key KEYS[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
-                                                   Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-                static constexpr const char* NAMES[] = {"Left", "Right", "Up", "Down", "PageUp", "PageDown", "Home", "End"};
+                static constexpr Qt::Key KEYS[] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,
+                                                   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                                                   Qt::Key_Home, Qt::Key_End};
+                static constexpr const char* NAMES[] = {"Left",   "Right",    "Up",   "Down",
+                                                        "PageUp", "PageDown", "Home", "End"};
                 const int k = pick(8);
                 note(name + " key " + NAMES[k]);
                 QTest::keyClick(slider, KEYS[k]);
                 const int p = slider_model.position;
                 const int targets[] = {p - slider_model.line, p + slider_model.line, p - slider_model.line,
                                        p + slider_model.line, p - slider_model.page, p + slider_model.page,
-                                       slider_model.min, slider_model.max};
+                                       slider_model.min,      slider_model.max};
                 slider_model.move_to(targets[k]);
                 return true;
             }
@@ -221,8 +227,8 @@ protected:
                 const int notches = pick(2) == 0 ? 1 : -1;
                 note(name + " wheel " + std::to_string(notches));
                 const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
-                QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
                 QApplication::sendEvent(slider, &wheel);
                 slider_model.move_to(slider_model.position -
                                      notches * std::min(3 * slider_model.line, slider_model.page));
@@ -242,7 +248,8 @@ protected:
                                      slider->mapToGlobal(QPointF(centre.x() + dx, centre.y())), Qt::NoButton,
                                      Qt::LeftButton, Qt::NoModifier);
                     QApplication::sendEvent(slider, &move);
-                    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(centre.x() + dx, centre.y()));
+                    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier,
+                                        QPoint(centre.x() + dx, centre.y()));
                     slider_model.move_to(expected);
                     return true;
                 }
@@ -253,8 +260,9 @@ protected:
                 const int pressed = value_at(slider, track_x - (centre.x() - handle.x()));
                 QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(track_x, centre.y()));
                 if (pressed == slider_model.position) return false;
-                slider_model.move_to(slider_model.position +
-                                     (pressed > slider_model.position ? slider_model.page : -slider_model.page));
+                slider_model.move_to(slider_model.position + (pressed > slider_model.position
+                                                                  ? slider_model.page
+                                                                  : -slider_model.page));
                 return true;
             }
         }
@@ -263,8 +271,8 @@ protected:
     void act_on_temperature()
     {
         const int sensor = pick(SENSOR_COUNT);
-        if (act_on_slider(temp_widgets[static_cast<std::size_t>(sensor)], model.temps[static_cast<std::size_t>(sensor)],
-                          "temp" + std::to_string(sensor)))
+        if (act_on_slider(temp_widgets[static_cast<std::size_t>(sensor)],
+                          model.temps[static_cast<std::size_t>(sensor)], "temp" + std::to_string(sensor)))
             model.temperature_changed();
     }
 
@@ -285,7 +293,8 @@ protected:
     {
         if (pick(2) == 0) {
             note("CheckBox1 click");
-            QTest::mouseClick(box_widget, Qt::LeftButton, Qt::NoModifier, QPoint(6, box_widget->height() / 2));
+            QTest::mouseClick(box_widget, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(6, box_widget->height() / 2));
         } else {
             note("CheckBox1 space");
             QTest::keyClick(box_widget, Qt::Key_Space);
@@ -344,8 +353,10 @@ protected:
         for (int i = 0; i < FAN_COUNT; ++i) duties[static_cast<std::size_t>(i)] = fans[i].duty;
         bool temps_match = true;
         for (int i = 0; i < SENSOR_COUNT; ++i)
-            temps_match = temps_match && sensors[i].temp == model.temps[static_cast<std::size_t>(i)].position &&
-                          temp_widgets[static_cast<std::size_t>(i)]->value() == model.temps[static_cast<std::size_t>(i)].position;
+            temps_match = temps_match &&
+                          sensors[i].temp == model.temps[static_cast<std::size_t>(i)].position &&
+                          temp_widgets[static_cast<std::size_t>(i)]->value() ==
+                              model.temps[static_cast<std::size_t>(i)].position;
         const struct {
             bool ok;
             const char* what;
@@ -363,11 +374,14 @@ protected:
         };
         for (const auto& check : checks) {
             if (!check.ok) {
-                ADD_FAILURE() << mismatch(event, check.what) << "\nwindow lamps " << lamps << " model " << model.lamps
-                              << "; counter " << step_counter << " model " << model.counter << "; readouts '"
-                              << Form1->Label1->Caption().str() << "' '" << Form1->Label2->Caption().str() << "'"
-                              << "\nduties " << listed(duties) << " model " << listed(model.duties) << "\ntemperatures "
-                              << listed(sensors, [](const SensorRecord& s) { return long{s.temp}; }) << " model "
+                ADD_FAILURE() << mismatch(event, check.what) << "\nwindow lamps " << lamps << " model "
+                              << model.lamps << "; counter " << step_counter << " model " << model.counter
+                              << "; readouts '" << Form1->Label1->Caption().str() << "' '"
+                              << Form1->Label2->Caption().str() << "'"
+                              << "\nduties " << listed(duties) << " model " << listed(model.duties)
+                              << "\ntemperatures "
+                              << listed(sensors, [](const SensorRecord& s) { return long{s.temp}; })
+                              << " model "
                               << listed(model.temps, [](const SliderModel& m) { return long{m.position}; });
                 return false;
             }

@@ -85,7 +85,8 @@ TEST_F(QtWindow, EverySliderHasANameOfItsOwnFromTheWindowsWords)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(accessible_text(widget(("temp" + std::to_string(i)).c_str())).toStdString(),
                   "Temperaturgivare " + std::to_string(i));
-    EXPECT_EQ(accessible_text(widget("TrackBar1")).toStdString(), "Hastighet:") << "named by the label above it";
+    EXPECT_EQ(accessible_text(widget("TrackBar1")).toStdString(), "Hastighet:")
+        << "named by the label above it";
     EXPECT_EQ(accessible_text(widget("CheckBox1")).toStdString(), "Kontinuerlig drift");
     EXPECT_EQ(accessible_text(widget("step_knapp")).toStdString(), "Stega manuellt");
 }
@@ -104,11 +105,12 @@ TEST_F(QtWindow, EachFittedFanIsOneLampPlaceThatTellsWhetherItIsLit)
         }
         return seen;
     };
-    EXPECT_EQ(places(), (std::vector<std::string>{"Fläktar 0 off", "Fläktar 1 off", "Fläktar 4 off", "Fläktar 5 off",
-                                                  "Fläktar 6 off", "Fläktar 7 off"}));
+    EXPECT_EQ(places(), (std::vector<std::string>{"Fläktar 0 off", "Fläktar 1 off", "Fläktar 4 off",
+                                                  "Fläktar 5 off", "Fläktar 6 off", "Fläktar 7 off"}));
     show_fan_lamps(0b10000011);
-    EXPECT_EQ(places(), (std::vector<std::string>{"Fläktar 0 on checked", "Fläktar 1 on checked", "Fläktar 4 off",
-                                                  "Fläktar 5 off", "Fläktar 6 off", "Fläktar 7 on checked"}));
+    EXPECT_EQ(places(),
+              (std::vector<std::string>{"Fläktar 0 on checked", "Fläktar 1 on checked", "Fläktar 4 off",
+                                        "Fläktar 5 off", "Fläktar 6 off", "Fläktar 7 on checked"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -139,7 +141,7 @@ TEST_F(QtWindow, AStepPaintsTheFormSurfaceAtOnceAndTheGroupBoxesWithinAFrame)
 {
     driver::click(*Form1->CheckBox1);
     driver::click(*Form1->CheckBox1);  // duties computed, timer stopped: the test's ticks are the only steps
-    QTest::qWait(50);    // the first paints are over
+    QTest::qWait(50);                  // the first paints are over
     QBackingStore* store = window->backingStore();
     auto* pixels = dynamic_cast<QImage*>(store->paintDevice());
     ASSERT_NE(pixels, nullptr);
@@ -153,13 +155,16 @@ TEST_F(QtWindow, AStepPaintsTheFormSurfaceAtOnceAndTheGroupBoxesWithinAFrame)
     const QPoint lamp_centre = widget("led0")->mapTo(window, QPoint(8, 8));
 
     tick();  // lamp 0 lights: mask 211
-    EXPECT_EQ(QColor(pixels->pixel(8, 8)), form_colour) << "the form's own surface is painted before the step returns";
+    EXPECT_EQ(QColor(pixels->pixel(8, 8)), form_colour)
+        << "the form's own surface is painted before the step returns";
     EXPECT_EQ(QColor(pixels->pixel(610, 160)), form_colour) << "also right of the lamps";
     EXPECT_EQ(QColor(pixels->pixel(lamp_centre)), QColor(Qt::red)) << "windowed children paint later";
     EXPECT_EQ(paints[widget("GroupBox2")] + paints[widget("led0")] + paints[widget("Label1")], 0);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints[widget("led0")] > 0 && paints[widget("Label1")] > 0; }, 1000));
-    EXPECT_NE(QColor(pixels->pixel(lamp_centre)), QColor(Qt::red)) << "the lit lamp reached the window's pixels";
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return paints[widget("led0")] > 0 && paints[widget("Label1")] > 0; }, 1000));
+    EXPECT_NE(QColor(pixels->pixel(lamp_centre)), QColor(Qt::red))
+        << "the lit lamp reached the window's pixels";
     EXPECT_EQ(lamp_seen(0), Lamp::Lit);
 }
 

@@ -133,8 +133,8 @@ TEST_F(Window, ReadoutsTakeTheWidthOfTheirTextInTheCurrentFont)
 // ---------------------------------------------------------------------------
 // Focus, keys and presses, as on the original platform
 
-const std::vector<std::string> FOCUS_ORDER = {"temp0", "temp1",     "temp2",     "temp3",
-                                              "temp4", "temp5",     "temp6",     "temp7",
+const std::vector<std::string> FOCUS_ORDER = {"temp0",     "temp1",     "temp2",     "temp3",
+                                              "temp4",     "temp5",     "temp6",     "temp7",
                                               "CheckBox1", "TrackBar1", "step_knapp"};
 
 using Focus = Window;
@@ -161,7 +161,8 @@ TEST_F(Focus, TabCyclesThroughTheElevenControlsBothWays)
     forward.push_back("temp0");  // from step_knapp Tab wraps to the first slider
     EXPECT_EQ(tab_walk(false), forward);
 
-    std::vector<std::string> backward(FOCUS_ORDER.rbegin(), FOCUS_ORDER.rend());  // from temp0 back to step_knapp
+    std::vector<std::string> backward(FOCUS_ORDER.rbegin(),
+                                      FOCUS_ORDER.rend());  // from temp0 back to step_knapp
     EXPECT_EQ(tab_walk(true), backward);
 }
 
@@ -238,18 +239,15 @@ TEST_P(SliderKeys, MoveAsThePlatformsTrackbarMoves)
     EXPECT_EQ(sensors[3].temp, GetParam().to) << "the change handler ran";
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, SliderKeys,
-                         testing::Values(SliderKey{"Left", Key::Left, 50, 49},
-                                         SliderKey{"Up", Key::Up, 50, 49},
-                                         SliderKey{"Right", Key::Right, 50, 51},
-                                         SliderKey{"Down", Key::Down, 50, 51},
-                                         SliderKey{"PageUp", Key::PageUp, 50, 48},
-                                         SliderKey{"PageDown", Key::PageDown, 50, 52},
-                                         SliderKey{"Home", Key::Home, 50, 1},
-                                         SliderKey{"End", Key::End, 50, 100},
-                                         SliderKey{"Up_at_Min", Key::Up, 1, 1},
-                                         SliderKey{"PageDown_near_Max", Key::PageDown, 99, 100}),
-                         [](const testing::TestParamInfo<SliderKey>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Window, SliderKeys,
+    testing::Values(SliderKey{"Left", Key::Left, 50, 49}, SliderKey{"Up", Key::Up, 50, 49},
+                    SliderKey{"Right", Key::Right, 50, 51}, SliderKey{"Down", Key::Down, 50, 51},
+                    SliderKey{"PageUp", Key::PageUp, 50, 48}, SliderKey{"PageDown", Key::PageDown, 50, 52},
+                    SliderKey{"Home", Key::Home, 50, 1}, SliderKey{"End", Key::End, 50, 100},
+                    SliderKey{"Up_at_Min", Key::Up, 1, 1},
+                    SliderKey{"PageDown_near_Max", Key::PageDown, 99, 100}),
+    [](const testing::TestParamInfo<SliderKey>& row) { return std::string(row.param.name); });
 
 struct ArrowKey {
     const char* name;
@@ -279,16 +277,17 @@ TEST_P(ArrowKeys, MoveTheFocusWithinTheGroupBox)
     EXPECT_EQ(step_counter, 0) << "nor pressed the button";
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ArrowKeys,
-                         testing::Values(ArrowKey{"Right_on_the_box", "CheckBox1", Key::Right, "TrackBar1"},
-                                         ArrowKey{"Down_on_the_box", "CheckBox1", Key::Down, "TrackBar1"},
-                                         ArrowKey{"Left_on_the_box_wraps", "CheckBox1", Key::Left, "step_knapp"},
-                                         ArrowKey{"Up_on_the_box_wraps", "CheckBox1", Key::Up, "step_knapp"},
-                                         ArrowKey{"Right_on_the_button_wraps", "step_knapp", Key::Right, "CheckBox1"},
-                                         ArrowKey{"Down_on_the_button_wraps", "step_knapp", Key::Down, "CheckBox1"},
-                                         ArrowKey{"Left_on_the_button", "step_knapp", Key::Left, "TrackBar1"},
-                                         ArrowKey{"Up_on_the_button", "step_knapp", Key::Up, "TrackBar1"}),
-                         [](const testing::TestParamInfo<ArrowKey>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Window, ArrowKeys,
+    testing::Values(ArrowKey{"Right_on_the_box", "CheckBox1", Key::Right, "TrackBar1"},
+                    ArrowKey{"Down_on_the_box", "CheckBox1", Key::Down, "TrackBar1"},
+                    ArrowKey{"Left_on_the_box_wraps", "CheckBox1", Key::Left, "step_knapp"},
+                    ArrowKey{"Up_on_the_box_wraps", "CheckBox1", Key::Up, "step_knapp"},
+                    ArrowKey{"Right_on_the_button_wraps", "step_knapp", Key::Right, "CheckBox1"},
+                    ArrowKey{"Down_on_the_button_wraps", "step_knapp", Key::Down, "CheckBox1"},
+                    ArrowKey{"Left_on_the_button", "step_knapp", Key::Left, "TrackBar1"},
+                    ArrowKey{"Up_on_the_button", "step_knapp", Key::Up, "TrackBar1"}),
+    [](const testing::TestParamInfo<ArrowKey>& row) { return std::string(row.param.name); });
 
 TEST_F(Focus, TheSpeedSliderKeepsItsArrowKeys)
 {
@@ -309,7 +308,8 @@ DottedEdges dotted_edges(const driver::Image& screen, const TControl& control)
     const auto dotted = [&](int x, int y, int dx, int dy, int length) {
         int alternating = 0;
         for (int i = 0; i + 1 < length; ++i)
-            alternating += screen.pixel(x + dx * i, y + dy * i) != screen.pixel(x + dx * (i + 1), y + dy * (i + 1));
+            alternating +=
+                screen.pixel(x + dx * i, y + dy * i) != screen.pixel(x + dx * (i + 1), y + dy * (i + 1));
         return alternating * 10 >= (length - 1) * 8;
     };
     DottedEdges edges;
@@ -361,7 +361,9 @@ INSTANTIATE_TEST_SUITE_P(Window, FocusRectangle,
                          testing::Values(FocusedSlider{"temp0_at_start", -1, 0},
                                          FocusedSlider{"temp1_by_Shift_Tab", 2, 1},
                                          FocusedSlider{"temp6_by_Shift_Tab", 7, 6}),
-                         [](const testing::TestParamInfo<FocusedSlider>& row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<FocusedSlider>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // ---------------------------------------------------------------------------
 // Start state

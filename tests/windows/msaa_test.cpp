@@ -109,8 +109,8 @@ std::vector<Seen> tree_of(const TForm& form)
 
 const Seen* named(const std::vector<Seen>& tree, const std::string& name, LONG role)
 {
-    const auto found =
-        std::find_if(tree.begin(), tree.end(), [&](const Seen& s) { return s.name == name && s.role == role; });
+    const auto found = std::find_if(tree.begin(), tree.end(),
+                                    [&](const Seen& s) { return s.name == name && s.role == role; });
     return found == tree.end() ? nullptr : &*found;
 }
 
@@ -137,8 +137,10 @@ TEST_F(Msaa, EveryControlAndLampPlaceHasANameRoleAndValueOfItsOwn)
         {"Step Counter:", ROLE_SYSTEM_STATICTEXT, ""},
         {"HW_FANS:", ROLE_SYSTEM_STATICTEXT, ""},
     };
-    for (int i = 0; i < 8; ++i) expected.push_back({"Temperaturgivare " + std::to_string(i), ROLE_SYSTEM_SLIDER, "50"});
-    for (int fan : {0, 1, 4, 5, 6, 7}) expected.push_back({"Fläktar " + std::to_string(fan), ROLE_SYSTEM_GRAPHIC, ""});
+    for (int i = 0; i < 8; ++i)
+        expected.push_back({"Temperaturgivare " + std::to_string(i), ROLE_SYSTEM_SLIDER, "50"});
+    for (int fan : {0, 1, 4, 5, 6, 7})
+        expected.push_back({"Fläktar " + std::to_string(fan), ROLE_SYSTEM_GRAPHIC, ""});
     for (const Expected& row : expected) {
         SCOPED_TRACE(row.name);
         const Seen* found = named(tree, row.name, row.role);
@@ -150,20 +152,22 @@ TEST_F(Msaa, EveryControlAndLampPlaceHasANameRoleAndValueOfItsOwn)
     std::set<std::string> distinct;
     int told_apart = 0;
     for (const Seen& s : tree) {
-        if (s.role == ROLE_SYSTEM_SLIDER || s.role == ROLE_SYSTEM_CHECKBUTTON || s.role == ROLE_SYSTEM_PUSHBUTTON ||
-            s.role == ROLE_SYSTEM_GRAPHIC) {
+        if (s.role == ROLE_SYSTEM_SLIDER || s.role == ROLE_SYSTEM_CHECKBUTTON ||
+            s.role == ROLE_SYSTEM_PUSHBUTTON || s.role == ROLE_SYSTEM_GRAPHIC) {
             distinct.insert(s.name);
             ++told_apart;
         }
     }
-    EXPECT_EQ(static_cast<int>(distinct.size()), told_apart) << "the controls and lamp places are named apart";
+    EXPECT_EQ(static_cast<int>(distinct.size()), told_apart)
+        << "the controls and lamp places are named apart";
     EXPECT_EQ(told_apart, 17);
 
     const Seen* first_slider = named(tree, "Temperaturgivare 0", ROLE_SYSTEM_SLIDER);
     EXPECT_TRUE(first_slider->state & STATE_SYSTEM_FOCUSED) << "the first slider has the focus at start";
     EXPECT_FALSE(named(tree, "Kontinuerlig drift", ROLE_SYSTEM_CHECKBUTTON)->state & STATE_SYSTEM_CHECKED);
     driver::click(*Form1->CheckBox1);
-    EXPECT_TRUE(named(tree_of(*Form1), "Kontinuerlig drift", ROLE_SYSTEM_CHECKBUTTON)->state & STATE_SYSTEM_CHECKED);
+    EXPECT_TRUE(named(tree_of(*Form1), "Kontinuerlig drift", ROLE_SYSTEM_CHECKBUTTON)->state &
+                STATE_SYSTEM_CHECKED);
     driver::click(*Form1->CheckBox1);
 }
 
@@ -184,9 +188,9 @@ TEST_F(Msaa, EachFittedFanIsOneLampPlaceThatTellsWhetherItIsLit)
                                                        "Fläktar 5 off", "Fläktar 6 off", "Fläktar 7 off"}));
     Form1->temp3->SetPosition(70);  // duties of the typical run: a step at counter 0 shows 243
     driver::click(*Form1->step_knapp);
-    EXPECT_EQ(lamp_places(),
-              (std::vector<std::string>{"Fläktar 0 on checked", "Fläktar 1 on checked", "Fläktar 4 on checked",
-                                        "Fläktar 5 on checked", "Fläktar 6 on checked", "Fläktar 7 on checked"}));
+    EXPECT_EQ(lamp_places(), (std::vector<std::string>{"Fläktar 0 on checked", "Fläktar 1 on checked",
+                                                       "Fläktar 4 on checked", "Fläktar 5 on checked",
+                                                       "Fläktar 6 on checked", "Fläktar 7 on checked"}));
 }
 
 TEST_F(Msaa, ReadoutsAreReadAsTheScreenShowsThemRightAfterAPress)
@@ -196,7 +200,8 @@ TEST_F(Msaa, ReadoutsAreReadAsTheScreenShowsThemRightAfterAPress)
         const std::vector<Seen> tree = tree_of(*Form1);
         EXPECT_NE(named(tree, counter_text(), ROLE_SYSTEM_STATICTEXT), nullptr) << counter_text();
         EXPECT_NE(named(tree, mask_text(), ROLE_SYSTEM_STATICTEXT), nullptr) << mask_text();
-        EXPECT_EQ(counter_text(), "Step Counter: " + std::to_string(press - 1)) << "the count before the step";
+        EXPECT_EQ(counter_text(), "Step Counter: " + std::to_string(press - 1))
+            << "the count before the step";
     }
 }
 
@@ -212,8 +217,8 @@ TEST_F(Msaa, AReadoutsChangesAreHeardAtMostOnceAFrameEndingWithTheLastOne)
 {
     IAccessible* readouts = object_of(Form1->GroupBox4->Handle().hwnd);  // a screen reader is there
     ASSERT_NE(readouts, nullptr);
-    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &hear,
-                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr,
+                                               &hear, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     const std::pair<HWND, LONG> counter{Form1->GroupBox4->Handle().hwnd, 1};  // the first member: Label1
 

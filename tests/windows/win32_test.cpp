@@ -5,10 +5,10 @@
 
 #include <commctrl.h>
 
-#include <memory>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,7 +126,8 @@ TEST_F(Window, TheTaskBarShowsTheApplicationsTitle)
     EXPECT_EQ(GetAncestor(application, GA_ROOTOWNER), application) << "the owner is a window of its own";
     EXPECT_TRUE(IsWindowVisible(application)) << "so that the task bar lists it";
     EXPECT_FALSE(GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-    EXPECT_FALSE(GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_APPWINDOW) << "the form has no button of its own";
+    EXPECT_FALSE(GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_APPWINDOW)
+        << "the form has no button of its own";
     RECT bounds;
     GetWindowRect(application, &bounds);
     EXPECT_TRUE(IsRectEmpty(&bounds)) << "the application's window is never seen itself";
@@ -148,7 +149,8 @@ TEST_F(Window, MinimisingHidesTheProgramUntilTheTaskBarRestoresIt)
     SendMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);  // a click on the task bar's button
     EXPECT_FALSE(IsIconic(application));
     EXPECT_TRUE(IsWindowVisible(form));
-    EXPECT_TRUE(driver::wait_for([&] { return GetForegroundWindow() == form; })) << "the form is active again";
+    EXPECT_TRUE(driver::wait_for([&] { return GetForegroundWindow() == form; }))
+        << "the form is active again";
     EXPECT_EQ(focus_name(), "temp0") << "with the focus where it was";
 }
 
@@ -170,7 +172,8 @@ std::vector<std::uint32_t> seen_within(const TControl& control, int width)
 TEST_F(Window, AReadoutIsNeverSeenHalfPainted)
 {
     TLabel& readout = *Form1->Label1;
-    const std::string wide_text = "Step Counter: 100", narrow_texts[] = {"Step Counter: 98", "Step Counter: 99"};
+    const std::string wide_text = "Step Counter: 100",
+                      narrow_texts[] = {"Step Counter: 98", "Step Counter: 99"};
     readout.SetCaption(wide_text);
     const int width = readout.Width();
     std::vector<std::vector<std::uint32_t>> whole_texts = {seen_within(readout, width)};

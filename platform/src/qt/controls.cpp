@@ -297,7 +297,8 @@ void TBitmap::LoadFromResourceName(const AnsiString& name)
 {
     const std::string bytes = backend::ReadPictureResource(name);
     QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP"))
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
+                            "BMP"))
         throw Exception("picture resource \"" + name.str() + "\" is no readable bitmap");
     image_->image = image.convertToFormat(QImage::Format_ARGB32);
 }
@@ -362,7 +363,8 @@ void TLabel::CaptionChanged()
 
 // ---------------------------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new CheckBoxWidget))
+TCheckBox::TCheckBox(TComponent* owner)
+    : TWinControl(owner, std::make_unique<ControlHandle>(new CheckBoxWidget))
 {
     auto* box = widget_of<CheckBoxWidget>(this);
     box->arrow_keys.target = [this](bool forward) { return arrow_key_target(*this, forward); };

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/controls.h"
 #include "backend.h"
+#include "platform/controls.h"
 
 namespace {
 timespec from_milliseconds(unsigned milliseconds)

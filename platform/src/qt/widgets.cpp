@@ -69,10 +69,14 @@ bool ArrowKeyFocus::handle(QKeyEvent* event) const
     bool forward = false;
     switch (event->key()) {
         case Qt::Key_Left:
-        case Qt::Key_Up: break;
+        case Qt::Key_Up:
+            break;
         case Qt::Key_Right:
-        case Qt::Key_Down: forward = true; break;
-        default: return false;
+        case Qt::Key_Down:
+            forward = true;
+            break;
+        default:
+            return false;
     }
     if (QWidget* next = target ? target(forward) : nullptr) next->setFocus(Qt::TabFocusReason);
     return true;
@@ -139,8 +143,7 @@ QRegion own_surface(const QWidget* widget)
     QRegion surface(widget->rect());
     for (const QObject* child : widget->children()) {
         const auto* control = qobject_cast<const QWidget*>(child);
-        if (control && !control->isHidden() && is_windowed(control))
-            surface -= control->geometry();
+        if (control && !control->isHidden() && is_windowed(control)) surface -= control->geometry();
     }
     return surface;
 }
@@ -188,7 +191,8 @@ void FormWindow::paint_surface(QWidget* widget, const QRegion& region)
             auto* control = qobject_cast<QWidget*>(child);
             if (!control || control->isHidden() || is_windowed(control)) continue;
             const QRegion part = region.intersected(control->geometry()).translated(-control->pos());
-            if (!part.isEmpty()) control->render(&painter, offset + control->pos(), part, QWidget::DrawChildren);
+            if (!part.isEmpty())
+                control->render(&painter, offset + control->pos(), part, QWidget::DrawChildren);
         }
     }
     store->endPaint();

@@ -49,8 +49,8 @@ const TLabel* label_above(const TControl& control)
         if (!label || !label->Visible()) continue;
         const int bottom = label->Top() + label->Height();
         const int gap = control.Top() - bottom;
-        const bool overlaps =
-            label->Left() < control.Left() + control.Width() && control.Left() < label->Left() + label->Width();
+        const bool overlaps = label->Left() < control.Left() + control.Width() &&
+                              control.Left() < label->Left() + label->Width();
         if (overlaps && gap >= 0 && gap <= label->Height() &&
             (!nearest || bottom > nearest->Top() + nearest->Height()))
             nearest = label;

@@ -280,8 +280,9 @@ std::vector<TWinControl*> focus_stops_of(const TWinControl& parent)
         auto* child = dynamic_cast<TWinControl*>(control);
         if (child && child->TabStop() && child->Visible()) stops.push_back(child);
     }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    std::stable_sort(stops.begin(), stops.end(), [](const TWinControl* a, const TWinControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
     return stops;
 }
 

@@ -28,8 +28,9 @@ std::string report_text(const AnsiString& message)
 
 std::string upper(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    });
     return text;
 }
 
@@ -76,7 +77,8 @@ void TForm::LoadLayout(const std::string& class_name, const FormPublication& pub
 {
     if (layout_load_hook) layout_load_hook();
     std::string text;
-    if (!backend::ReadResource(upper(class_name), text)) throw Exception("no layout resource for class " + class_name);
+    if (!backend::ReadResource(upper(class_name), text))
+        throw Exception("no layout resource for class " + class_name);
     LoadLayoutText(text, class_name, published);
 }
 

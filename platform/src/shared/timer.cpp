@@ -43,7 +43,8 @@ void TTimer::UpdateTimer()
 {
     backend::ClockDisarm(*clock_);
     if (!enabled_ || interval_ == 0 || !on_timer_) return;
-    if (timer_starts_fail || !backend::ClockOpen(*clock_, *this)) throw EOutOfResources("Not enough timers available");
+    if (timer_starts_fail || !backend::ClockOpen(*clock_, *this))
+        throw EOutOfResources("Not enough timers available");
     backend::ClockArm(*clock_, interval_);
     ++starts_;
 }

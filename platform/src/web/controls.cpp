@@ -147,8 +147,8 @@ void show_range(const TTrackBar& bar)
                       : h.tick_marks == tmBottomRight ? 1
                       : h.tick_marks == tmTopLeft     ? 2
                                                       : 3;
-    web_element_set_range(h.element, h.min, h.max, h.position, h.frequency, h.orientation == trVertical, ticks,
-                          h.thumb);
+    web_element_set_range(h.element, h.min, h.max, h.position, h.frequency, h.orientation == trVertical,
+                          ticks, h.thumb);
 }
 
 // Puts the position within the range; a position that moves is a change.
@@ -280,7 +280,8 @@ namespace {
 std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size)
 {
     std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
 }
 
@@ -310,7 +311,8 @@ bool decode_bmp(const std::string& bytes, TBitmap::Image& image)
     image.height = height;
     image.rgba.assign(static_cast<std::size_t>(width * height) * 4, 0);
     for (std::int32_t y = 0; y < height; ++y) {
-        const std::size_t row = pixels_at + row_bytes * static_cast<std::size_t>(stored_height < 0 ? y : height - 1 - y);
+        const std::size_t row =
+            pixels_at + row_bytes * static_cast<std::size_t>(stored_height < 0 ? y : height - 1 - y);
         for (std::int32_t x = 0; x < width; ++x) {
             std::size_t colour_at;  // blue, green, red
             if (bits <= 8) {
@@ -353,7 +355,8 @@ void TBitmap::LoadFromResourceName(const AnsiString& name)
 {
     const std::string bytes = backend::ReadPictureResource(name);
     Image image;
-    if (!decode_bmp(bytes, image)) throw Exception("picture resource \"" + name.str() + "\" is no readable bitmap");
+    if (!decode_bmp(bytes, image))
+        throw Exception("picture resource \"" + name.str() + "\" is no readable bitmap");
     *image_ = std::move(image);
 }
 
@@ -366,7 +369,9 @@ int TBitmap::Height() const
     return image_->height;
 }
 
-TImage::TImage(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(ElementKind::Image, this)) {}
+TImage::TImage(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(ElementKind::Image, this))
+{
+}
 
 void TImage::PictureChanged()
 {
@@ -395,7 +400,9 @@ void TImage::SetTransparent(bool transparent)
 
 // ---------------------------------------------------------------------------
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(ElementKind::Label, this)) {}
+TLabel::TLabel(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(ElementKind::Label, this))
+{
+}
 
 void TLabel::SetAutoSize(bool auto_size)
 {
@@ -406,7 +413,8 @@ void TLabel::SetAutoSize(bool auto_size)
 void TLabel::CaptionChanged()
 {
     if (!auto_size_) return;
-    SetBounds(Left(), Top(), text_width_in_form_font(*this, Caption().str()), line_height_in_form_font(*this));
+    SetBounds(Left(), Top(), text_width_in_form_font(*this, Caption().str()),
+              line_height_in_form_font(*this));
 }
 
 // ---------------------------------------------------------------------------
@@ -428,7 +436,8 @@ void TCheckBox::SetChecked(bool checked)
     Click();
 }
 
-TButton::TButton(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(ElementKind::Button, this))
+TButton::TButton(TComponent* owner)
+    : TWinControl(owner, std::make_unique<ControlHandle>(ElementKind::Button, this))
 {
 }
 
@@ -448,15 +457,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_track_bar_action(TTrackBar* bar, in
     const int wheel = std::min(3 * bar->LineSize(), bar->PageSize());
     int target = position;
     switch (action) {
-        case LineUp: target -= bar->LineSize(); break;
-        case LineDown: target += bar->LineSize(); break;
-        case PageUp: target -= bar->PageSize(); break;
-        case PageDown: target += bar->PageSize(); break;
-        case Top: target = bar->Min(); break;
-        case Bottom: target = bar->Max(); break;
-        case WheelUp: target -= wheel; break;
-        case WheelDown: target += wheel; break;
-        default: return;
+        case LineUp:
+            target -= bar->LineSize();
+            break;
+        case LineDown:
+            target += bar->LineSize();
+            break;
+        case PageUp:
+            target -= bar->PageSize();
+            break;
+        case PageDown:
+            target += bar->PageSize();
+            break;
+        case Top:
+            target = bar->Min();
+            break;
+        case Bottom:
+            target = bar->Max();
+            break;
+        case WheelUp:
+            target -= wheel;
+            break;
+        case WheelDown:
+            target += wheel;
+            break;
+        default:
+            return;
     }
     target = std::clamp(target, bar->Min(), bar->Max());
     if (target != position)
@@ -485,5 +511,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_button_clicked(TButton* button)
 // An arrow key on a control that does not use the arrows itself.
 extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_arrow_key(TWinControl* control, int forward)
 {
-    if (const TWinControl* next = backend::ArrowKeyTarget(*control, forward != 0)) web_focus(next->Handle().element);
+    if (const TWinControl* next = backend::ArrowKeyTarget(*control, forward != 0))
+        web_focus(next->Handle().element);
 }

@@ -99,7 +99,9 @@ int line_height_in_form_font(const TControl& control)
 
 // ---------------------------------------------------------------------------
 
-TForm::TForm(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(ElementKind::Form, this)) {}
+TForm::TForm(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(ElementKind::Form, this))
+{
+}
 
 TForm::~TForm()
 {

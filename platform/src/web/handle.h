@@ -23,8 +23,8 @@ void web_element_set_name(int element, const char* name);
 void web_element_set_accessible_name(int element, const char* name);
 void web_element_set_place(int element, const char* place);
 void web_element_set_checked(int element, int checked);
-void web_element_set_range(int element, int min, int max, int position, int frequency, int vertical, int ticks,
-                           int thumb);
+void web_element_set_range(int element, int min, int max, int position, int frequency, int vertical,
+                           int ticks, int thumb);
 void web_element_set_font(int element, const char* font);
 void web_element_set_color(int element, const char* color);
 int web_picture_make(const void* rgba, int width, int height);

@@ -42,7 +42,8 @@ VARIANT number(LONG value)
 IDispatch* object_of_window(HWND hwnd, LONG object_id = OBJID_CLIENT)
 {
     void* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(object_id), DISPATCH_ID, &object))) return nullptr;
+    if (FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(object_id), DISPATCH_ID, &object)))
+        return nullptr;
     return static_cast<IDispatch*>(object);
 }
 
@@ -140,8 +141,12 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override
     {
         return E_NOTIMPL;
     }
@@ -182,7 +187,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
     {
-        return answer_text(child, name, [](const TControl& target) -> Text { return accessibility::NameOf(target); });
+        return answer_text(child, name,
+                           [](const TControl& target) -> Text { return accessibility::NameOf(target); });
     }
 
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override
@@ -223,7 +229,10 @@ public:
         if (topic) *topic = 0;
         return nothing(file);
     }
-    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* shortcut) override { return nothing(shortcut); }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* shortcut) override
+    {
+        return nothing(shortcut);
+    }
 
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override
     {
@@ -258,7 +267,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override
     {
         return answer_text(child, action, [](const TControl& target) -> Text {
-            if (const auto* box = dynamic_cast<const TCheckBox*>(&target)) return box->Checked() ? "Uncheck" : "Check";
+            if (const auto* box = dynamic_cast<const TCheckBox*>(&target))
+                return box->Checked() ? "Uncheck" : "Check";
             if (dynamic_cast<const TButton*>(&target)) return "Press";
             return std::nullopt;
         });
@@ -277,7 +287,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE accSelect(LONG, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
 
-    HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override
+    HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
+                                          VARIANT child) override
     {
         if (!left || !top || !width || !height) return E_POINTER;
         const TControl* target = nullptr;
@@ -326,7 +337,8 @@ public:
         const std::vector<const TControl*> members = accessibility::MembersOf(*self);
         for (std::size_t i = members.size(); i-- > 0;) {  // the last created lies on top
             const RECT bounds = screen_bounds_of(*members[i]);
-            if (members[i]->Visible() && PtInRect(&bounds, at)) return as_child(static_cast<LONG>(i + 1), *child);
+            if (members[i]->Visible() && PtInRect(&bounds, at))
+                return as_child(static_cast<LONG>(i + 1), *child);
         }
         *child = number(CHILDID_SELF);
         return S_OK;

@@ -74,7 +74,8 @@ void invalidate_drawn(const TControl& control)
 std::wstring to_wide(const std::string& text)
 {
     if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
     return wide;
@@ -83,11 +84,11 @@ std::wstring to_wide(const std::string& text)
 std::string from_wide(const std::wstring& text)
 {
     if (text.empty()) return {};
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length,
+                        nullptr, nullptr);
     return narrow;
 }
 
@@ -105,9 +106,8 @@ TControl::TControl(TComponent* owner, std::unique_ptr<ControlHandle> handle)
     if (!h.windowed() || h.hwnd) return;  // a form makes its own window
     // Children clip their siblings, so that controls sharing a row of pixels (the
     // sliders, 33 pixels tall on a 32-pixel pitch) each draw all of their own.
-    h.hwnd = CreateWindowExW(h.ex_style, h.window_class, L"", WS_CHILD | WS_CLIPSIBLINGS | h.style, 0, 0, 0, 0,
-                             parking_window(),
-                             nullptr, GetModuleHandleW(nullptr), nullptr);
+    h.hwnd = CreateWindowExW(h.ex_style, h.window_class, L"", WS_CHILD | WS_CLIPSIBLINGS | h.style, 0, 0, 0,
+                             0, parking_window(), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!h.hwnd) throw EOutOfResources("the platform could not make a window");
     SetWindowLongPtrW(h.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(h.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&control_procedure));
@@ -196,7 +196,8 @@ void TControl::SetParent(TWinControl* parent)
     ControlHandle& h = *handle_;
     if (h.hwnd) {
         ::SetParent(h.hwnd, parent ? parent->Handle().hwnd : parking_window());
-        if (const HFONT font = form_font_of(*this)) SendMessageW(h.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (const HFONT font = form_font_of(*this))
+            SendMessageW(h.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         ShowWindow(h.hwnd, parent && visible_ ? SW_SHOWNA : SW_HIDE);
     } else if (parent) {
         parent->Handle().drawn.push_back(this);
@@ -241,14 +242,16 @@ void TWinControl::Update()
 }
 
 TGroupBox::TGroupBox(TComponent* owner)
-    : TWinControl(owner, std::make_unique<ControlHandle>(L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT))
+    : TWinControl(owner, std::make_unique<ControlHandle>(L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN,
+                                                         WS_EX_CONTROLPARENT))
 {
 }
 
 // ---------------------------------------------------------------------------
 
 TTrackBar::TTrackBar(TComponent* owner)
-    : TWinControl(owner, std::make_unique<ControlHandle>(TRACKBAR_CLASSW, WS_TABSTOP | TBS_AUTOTICKS | TBS_BOTTOM))
+    : TWinControl(owner,
+                  std::make_unique<ControlHandle>(TRACKBAR_CLASSW, WS_TABSTOP | TBS_AUTOTICKS | TBS_BOTTOM))
 {
     send(this, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
     send(this, TBM_SETLINESIZE, 0, 1);
@@ -341,7 +344,9 @@ TTickMark TTrackBar::TickMarks() const
 void TTrackBar::SetTickMarks(TTickMark tick_marks)
 {
     set_style(this, TBS_TOP | TBS_BOTH,
-              tick_marks == tmTopLeft ? TBS_TOP : tick_marks == tmBoth ? TBS_BOTH : TBS_BOTTOM);
+              tick_marks == tmTopLeft ? TBS_TOP
+              : tick_marks == tmBoth  ? TBS_BOTH
+                                      : TBS_BOTTOM);
 }
 
 TTickStyle TTrackBar::TickStyle() const
@@ -378,7 +383,9 @@ TBitmap::~TBitmap() = default;
 void TBitmap::LoadFromResourceName(const AnsiString& name)
 {
     const std::string bytes = backend::ReadPictureResource(name);
-    const auto no_bitmap = [&] { return Exception("picture resource \"" + name.str() + "\" is no readable bitmap"); };
+    const auto no_bitmap = [&] {
+        return Exception("picture resource \"" + name.str() + "\" is no readable bitmap");
+    };
     if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) || bytes.compare(0, 2, "BM") != 0)
         throw no_bitmap();
     BITMAPFILEHEADER file;
@@ -390,13 +397,14 @@ void TBitmap::LoadFromResourceName(const AnsiString& name)
         throw no_bitmap();
     // The platform reads the bitmap, whatever its format, into 32-bit pixels.
     const HDC screen = GetDC(nullptr);
-    const HBITMAP bitmap =
-        CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, bytes.data() + file.bfOffBits, info, DIB_RGB_COLORS);
+    const HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, bytes.data() + file.bfOffBits,
+                                          info, DIB_RGB_COLORS);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
     BITMAPINFO wanted{};
     wanted.bmiHeader = {sizeof wanted.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    const int rows =
-        bitmap ? GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &wanted, DIB_RGB_COLORS) : 0;
+    const int rows = bitmap ? GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &wanted,
+                                        DIB_RGB_COLORS)
+                            : 0;
     if (bitmap) DeleteObject(bitmap);
     ReleaseDC(nullptr, screen);
     if (rows != height) throw no_bitmap();
@@ -436,7 +444,8 @@ void paint_image(const TImage& image, Pixels target, POINT origin)
     const TBitmap::Image& picture = image.Picture().Bitmap().Pixels();
     if (picture.pixels.empty()) return;
     const RECT& at = image.Handle().bounds;
-    const std::uint32_t clear = picture.pixels[static_cast<std::size_t>((picture.height - 1) * picture.width)];
+    const std::uint32_t clear =
+        picture.pixels[static_cast<std::size_t>((picture.height - 1) * picture.width)];
     const int width = std::min<int>(picture.width, at.right - at.left);
     const int height = std::min<int>(picture.height, at.bottom - at.top);
     for (int y = 0; y < height; ++y) {
@@ -494,7 +503,8 @@ void paint_label(const TLabel& label, HDC dc)
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     const std::wstring& text = label.Handle().text;
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &at, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &at,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     if (previous) SelectObject(dc, previous);
 }
 

@@ -57,7 +57,8 @@ std::vector<HWND> shown_forms()
 
 LRESULT CALLBACK application_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    const HWND main_form = Application && Application->MainForm() ? Application->MainForm()->Handle().hwnd : nullptr;
+    const HWND main_form =
+        Application && Application->MainForm() ? Application->MainForm()->Handle().hwnd : nullptr;
     switch (message) {
         case WM_SYSCOMMAND:
             if ((wparam & 0xFFF0) == SC_MINIMIZE) {
@@ -120,9 +121,9 @@ std::unique_ptr<ControlHandle> make_form_handle()
 {
     auto handle = std::make_unique<ControlHandle>(FORM_CLASS);
     handle->hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FORM_CLASS, L"",
-                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, application_window.hwnd, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
+                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   application_window.hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!handle->hwnd) throw EOutOfResources("the platform could not make a window");
     return handle;
 }
@@ -196,8 +197,9 @@ void backend::ApplicationCreated()
     form_class.hInstance = GetModuleHandleW(nullptr);
     form_class.hIcon = LoadIconW(form_class.hInstance, L"MAINICON");
     // The caption and the task bar show the small drawing, where the program has one.
-    form_class.hIconSm = static_cast<HICON>(LoadImageW(form_class.hInstance, L"SMALLICON", IMAGE_ICON,
-                                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    form_class.hIconSm =
+        static_cast<HICON>(LoadImageW(form_class.hInstance, L"SMALLICON", IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     form_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     form_class.lpszClassName = FORM_CLASS;
     RegisterClassExW(&form_class);
@@ -252,8 +254,8 @@ void TForm::SetFont(const std::string& name, int height, bool bold)
     ControlHandle& h = Handle();
     if (h.font) DeleteObject(h.font);
     h.font = CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                         to_wide(name).c_str());
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, to_wide(name).c_str());
     for (int i = 0; i < ComponentCount(); ++i) {
         if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Handle().hwnd)
             SendMessageW(control->Handle().hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(h.font), TRUE);

@@ -33,7 +33,8 @@ struct PixelBuffer {
 
 struct ControlHandle {
     // The platform's window class of a windowed control; none for the others.
-    explicit ControlHandle(const wchar_t* class_name = nullptr, DWORD window_style = 0, DWORD extended_style = 0)
+    explicit ControlHandle(const wchar_t* class_name = nullptr, DWORD window_style = 0,
+                           DWORD extended_style = 0)
         : window_class(class_name), style(window_style), ex_style(extended_style)
     {
     }
@@ -49,15 +50,15 @@ struct ControlHandle {
     std::wstring text;             // the caption
     std::vector<TControl*> drawn;  // the non-windowed children this control paints, in creation order
 
-    int frequency = 1;             // a trackbar's tick frequency, which the platform does not report
-    HFONT font = nullptr;          // a form's font, which its controls take
-    bool surface_due = false;      // Invalidate marked the own surface; Update paints it
-    bool surface_changed = true;   // something drawn on the own surface changed since it was last painted
+    int frequency = 1;            // a trackbar's tick frequency, which the platform does not report
+    HFONT font = nullptr;         // a form's font, which its controls take
+    bool surface_due = false;     // Invalidate marked the own surface; Update paints it
+    bool surface_changed = true;  // something drawn on the own surface changed since it was last painted
     std::unordered_map<std::wstring, int> text_widths;  // a label's widths of the texts it has shown
     int text_height = 0;                                // and the height of a line in its font
-    POINT scrolled{0, 0};          // how far a form's client area is scrolled
-    HWND last_focus = nullptr;     // a form's control that had the focus when the form was last left
-    std::vector<HWND> focus_order; // a form's focus stops, in the order Tab moves through them
+    POINT scrolled{0, 0};                               // how far a form's client area is scrolled
+    HWND last_focus = nullptr;      // a form's control that had the focus when the form was last left
+    std::vector<HWND> focus_order;  // a form's focus stops, in the order Tab moves through them
 
     // The surface this window last painted, for putting on the screen only what
     // changed; and its background with a group box's frame and caption, which

@@ -39,7 +39,8 @@ TTimer::~TTimer() = default;
 bool backend::ClockOpen(TTimer::Clock& clock, TTimer& owner)
 {
     if (clock.timer) return true;
-    clock.timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    clock.timer =
+        CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     // Windows before 10 has no high-resolution timers; an ordinary one still
     // keeps absolute deadlines.
     if (!clock.timer) clock.timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
@@ -108,7 +109,8 @@ bool arrow_key_moved_focus(const MSG& message)
     const bool forward = message.wParam == VK_RIGHT || message.wParam == VK_DOWN;
     if (!forward && message.wParam != VK_LEFT && message.wParam != VK_UP) return false;
     const TWinControl* control = layer_control_of(message.hwnd);
-    if (!control || (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, 0) & DLGC_WANTARROWS)) return false;
+    if (!control || (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, 0) & DLGC_WANTARROWS))
+        return false;
     if (const TWinControl* next = backend::ArrowKeyTarget(*control, forward)) SetFocus(next->Handle().hwnd);
     return true;
 }

@@ -92,8 +92,8 @@ void render(const TWinControl& control, const PixelBuffer& target, const RECT& a
     const ControlHandle& h = control.Handle();
     const HDC dc = target.dc;
     const PixelBuffer& frame = frame_of(control, target.size);
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, frame.dc, area.left, area.top,
-           SRCCOPY);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, frame.dc, area.left,
+           area.top, SRCCOPY);
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     SetViewportOrgEx(dc, -h.scrolled.x, -h.scrolled.y, nullptr);
@@ -129,8 +129,8 @@ void paint(TWinControl& control)
     // What lies outside the area to paint is in the buffer as it is shown.
     render(control, h.buffer, h.buffer.fit(client_size(h.hwnd)) ? whole(h.buffer.size) : area);
     h.surface_changed = false;
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, h.buffer.dc, area.left, area.top,
-           SRCCOPY);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, h.buffer.dc, area.left,
+           area.top, SRCCOPY);
     EndPaint(h.hwnd, &paint_info);
 }
 
@@ -175,7 +175,8 @@ void CALLBACK present_frame(HWND, UINT, UINT_PTR, DWORD)
 // Marks for painting now what waited for the next frame.
 void take_due_area(HWND hwnd)
 {
-    const auto due = std::find_if(due_areas.begin(), due_areas.end(), [&](const DueArea& area) { return area.hwnd == hwnd; });
+    const auto due = std::find_if(due_areas.begin(), due_areas.end(),
+                                  [&](const DueArea& area) { return area.hwnd == hwnd; });
     if (due == due_areas.end()) return;
     InvalidateRect(hwnd, &due->area, FALSE);
     due_areas.erase(due);
@@ -194,8 +195,8 @@ void scroll_to(TForm& form, int bar, int position)
     const int delta = static_cast<int>(scrolled) - position;
     scrolled = position;
     SetScrollPos(h.hwnd, bar, position, TRUE);
-    ScrollWindowEx(h.hwnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr, nullptr,
-                   SW_SCROLLCHILDREN | SW_INVALIDATE);
+    ScrollWindowEx(h.hwnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr,
+                   nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE);
 }
 
 void scroll_form(TForm& form, int bar, WPARAM request)
@@ -204,15 +205,30 @@ void scroll_form(TForm& form, int bar, WPARAM request)
     GetScrollInfo(form.Handle().hwnd, bar, &info);
     int position = info.nPos;
     switch (LOWORD(request)) {
-        case SB_LINEUP: position -= 16; break;
-        case SB_LINEDOWN: position += 16; break;
-        case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
-        case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+        case SB_LINEUP:
+            position -= 16;
+            break;
+        case SB_LINEDOWN:
+            position += 16;
+            break;
+        case SB_PAGEUP:
+            position -= static_cast<int>(info.nPage);
+            break;
+        case SB_PAGEDOWN:
+            position += static_cast<int>(info.nPage);
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: position = info.nTrackPos; break;
-        case SB_TOP: position = info.nMin; break;
-        case SB_BOTTOM: position = info.nMax; break;
-        default: return;
+        case SB_THUMBPOSITION:
+            position = info.nTrackPos;
+            break;
+        case SB_TOP:
+            position = info.nMin;
+            break;
+        case SB_BOTTOM:
+            position = info.nMax;
+            break;
+        default:
+            return;
     }
     scroll_to(form, bar, std::clamp(position, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1)));
 }
@@ -310,14 +326,19 @@ void update_scroll_range(TForm& form)
     across = across || (down && extent.cx > bare.cx - bar_width);
     down = down || (across && extent.cy > bare.cy - bar_height);
     const SIZE client{bare.cx - (down ? bar_width : 0), bare.cy - (across ? bar_height : 0)};
-    for (const auto& [bar, needed, range, page] :
-         {std::tuple{SB_HORZ, across, extent.cx, client.cx}, std::tuple{SB_VERT, down, extent.cy, client.cy}}) {
+    for (const auto& [bar, needed, range, page] : {std::tuple{SB_HORZ, across, extent.cx, client.cx},
+                                                   std::tuple{SB_VERT, down, extent.cy, client.cy}}) {
         // A bar the layout does not need is hidden and the layout shown from its start.
         const int last = needed ? static_cast<int>(range - page) : 0;
         const LONG scrolled = bar == SB_HORZ ? h.scrolled.x : h.scrolled.y;
         scroll_to(form, bar, std::clamp(static_cast<int>(scrolled), 0, last));
-        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, needed ? static_cast<int>(range) - 1 : 0,
-                        needed ? static_cast<UINT>(page) : 0U, static_cast<int>(bar == SB_HORZ ? h.scrolled.x : h.scrolled.y), 0};
+        SCROLLINFO info{sizeof info,
+                        SIF_RANGE | SIF_PAGE | SIF_POS,
+                        0,
+                        needed ? static_cast<int>(range) - 1 : 0,
+                        needed ? static_cast<UINT>(page) : 0U,
+                        static_cast<int>(bar == SB_HORZ ? h.scrolled.x : h.scrolled.y),
+                        0};
         SetScrollInfo(h.hwnd, bar, &info, TRUE);
     }
     updating = false;

@@ -188,14 +188,18 @@ TEST_F(Layer, ExceptionsLeavingAHandlerAreReportedAndTheTimerKeepsTicking)
     form->clock->SetEnabled(false);
 }
 
+// The period is far longer than handling the waiting messages takes, however
+// busy the machine: only the ticks that fell due while the thread slept can be
+// waiting, and the next one is still most of a period away.
 TEST_F(Layer, TicksFallingDueWhileTheThreadIsBusyArriveAsOne)
 {
+    constexpr unsigned PERIOD = 100;
     form->Load(SMALL_FORM);
-    form->clock->SetInterval(1);
+    form->clock->SetInterval(PERIOD);
     form->clock->SetEnabled(true);
     ASSERT_TRUE(driver::wait_for([&] { return form->ticks >= 1; }));
     const int before = form->ticks;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // twenty periods pass unserved
+    std::this_thread::sleep_for(std::chrono::milliseconds(PERIOD * 16 / 5));  // three periods pass unserved
     platform_testing::ProcessMessages();
     EXPECT_EQ(form->ticks, before + 1);
     ASSERT_TRUE(driver::wait_for([&] { return form->ticks >= before + 3; })) << "the period goes on";

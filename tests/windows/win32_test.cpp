@@ -227,12 +227,20 @@ TEST_F(Window, ATimerPastThePlatformsLastIsRefused)
         EXPECT_EQ(error.Message().str(), "Not enough timers available");
     }
     EXPECT_EQ(started, MAXIMUM_WAIT_OBJECTS - 1);
+    TTimer& refused = *timers.back();
+    EXPECT_FALSE(refused.Running());
+    EXPECT_THROW(refused.SetInterval(500), EOutOfResources)
+        << "the same timer, started again while the loop is full";
+    EXPECT_FALSE(refused.Running()) << "a refused start leaves nothing armed";
     timers.pop_back();
     timers.front()->SetEnabled(false);
+    int ticks = 0;
     auto another = std::make_unique<TTimer>(nullptr);
-    another->SetOnTimer([](TObject*) {});
+    another->SetInterval(1);
+    another->SetOnTimer([&](TObject*) { ++ticks; });
     another->SetEnabled(true);
     EXPECT_TRUE(another->Running()) << "a timer given back can be had again";
+    EXPECT_TRUE(driver::wait_for([&] { return ticks > 0; })) << "the loop still waits on every clock";
 }
 
 }  // namespace

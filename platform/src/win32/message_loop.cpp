@@ -36,17 +36,26 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(std::make_unique<C
 
 TTimer::~TTimer() = default;
 
-bool backend::ClockOpen(TTimer::Clock& clock, TTimer& owner)
+namespace {
+HANDLE make_waitable_timer()
 {
-    if (clock.timer) return true;
-    clock.timer =
+    const HANDLE timer =
         CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     // Windows before 10 has no high-resolution timers; an ordinary one still
     // keeps absolute deadlines.
-    if (!clock.timer) clock.timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    return timer ? timer : CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+}
+}  // namespace
+
+bool backend::ClockOpen(TTimer::Clock& clock, TTimer& owner)
+{
+    // The loop waits on at most MAXIMUM_WAIT_OBJECTS handles, one of them the
+    // messages'. Asked at every start, so that a timer refused once is refused
+    // again while the loop is full, whatever handle it already has.
+    if (armed_clocks.size() >= MAXIMUM_WAIT_OBJECTS - 1) return false;
+    if (!clock.timer) clock.timer = make_waitable_timer();
     clock.owner = &owner;
-    // The loop waits on at most MAXIMUM_WAIT_OBJECTS handles, one of them the messages'.
-    return clock.timer != nullptr && armed_clocks.size() < MAXIMUM_WAIT_OBJECTS - 1;
+    return clock.timer != nullptr;
 }
 
 void backend::ClockArm(TTimer::Clock& clock, unsigned milliseconds)

@@ -75,8 +75,15 @@ class Browser:
         self.socket.close()
         with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/close/{self.target}"):
             pass
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and self.target in self._targets():
+            time.sleep(0.05)
         self.events.clear()
         self._attach(target)
+
+    def _targets(self):
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list") as answer:
+            return [t["id"] for t in json.load(answer)]
 
     def _debugging_port(self):
         path = os.path.join(self.profile, "DevToolsActivePort")

@@ -10,6 +10,11 @@ namespace platform_testing {
 // left.
 void SetTimerStartsFail(bool fail);
 
+// While set, a TTimer that starts runs as ever (Running, Starts) but its
+// platform clock first ticks a day later: a test steps it with TTimer::Timer,
+// and no tick of the clock falls between, however busy the machine is.
+void SetClocksHeld(bool held);
+
 // Called at the start of every TForm::LoadLayout, before anything is created; a
 // test makes the form's construction fail by throwing from it.
 void SetLayoutLoadHook(std::function<void()> hook);

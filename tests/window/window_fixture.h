@@ -68,12 +68,17 @@ protected:
         for (FanRecord& fan : fans) fan = FanRecord{};
         for (SensorRecord& sensor : sensors) sensor = SensorRecord{};
         step_counter = 0;
+        // The window's timer starts as the program starts it, but the tests step
+        // it by tick(): no tick of its clock comes between, however busy the
+        // machine.
+        platform_testing::SetClocksHeld(true);
         Application->CreateForm(Form1);
         driver::show(*Form1);
     }
 
     void TearDown() override
     {
+        platform_testing::SetClocksHeld(false);
         platform_testing::SetTimerStartsFail(false);
         delete Form1;
         Form1 = nullptr;

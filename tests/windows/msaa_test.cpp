@@ -215,6 +215,7 @@ void CALLBACK hear(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, D
 
 TEST_F(Msaa, AReadoutsChangesAreHeardAtMostOnceAFrameEndingWithTheLastOne)
 {
+    platform_testing::SetClocksHeld(false);  // the controller runs at 1 ms on the platform's clock
     IAccessible* readouts = object_of(Form1->GroupBox4->Handle().hwnd);  // a screen reader is there
     ASSERT_NE(readouts, nullptr);
     const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr,

@@ -171,6 +171,7 @@ std::vector<std::uint32_t> seen_within(const TControl& control, int width)
 // between those frames changes only within its narrow text.
 TEST_F(Window, AReadoutIsNeverSeenHalfPainted)
 {
+    platform_testing::SetClocksHeld(false);  // on the platform's clock
     TLabel& readout = *Form1->Label1;
     const std::string wide_text = "Step Counter: 100",
                       narrow_texts[] = {"Step Counter: 98", "Step Counter: 99"};
@@ -212,6 +213,7 @@ TEST_F(Window, AReadoutIsNeverSeenHalfPainted)
 // a timer past that cannot start.
 TEST_F(Window, ATimerPastThePlatformsLastIsRefused)
 {
+    platform_testing::SetClocksHeld(false);  // on the platform's clock
     std::vector<std::unique_ptr<TTimer>> timers;
     int started = 0;
     try {

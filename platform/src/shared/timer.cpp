@@ -7,11 +7,18 @@
 
 namespace {
 bool timer_starts_fail = false;
+bool clocks_held = false;
+constexpr unsigned HELD_PERIOD = 24 * 60 * 60 * 1000;  // a day, in milliseconds
 }  // namespace
 
 void platform_testing::SetTimerStartsFail(bool fail)
 {
     timer_starts_fail = fail;
+}
+
+void platform_testing::SetClocksHeld(bool held)
+{
+    clocks_held = held;
 }
 
 void TTimer::SetEnabled(bool enabled)
@@ -45,6 +52,6 @@ void TTimer::UpdateTimer()
     if (!enabled_ || interval_ == 0 || !on_timer_) return;
     if (timer_starts_fail || !backend::ClockOpen(*clock_, *this))
         throw EOutOfResources("Not enough timers available");
-    backend::ClockArm(*clock_, interval_);
+    backend::ClockArm(*clock_, clocks_held ? HELD_PERIOD : interval_);
     ++starts_;
 }

@@ -23,6 +23,12 @@ target_link_libraries(regulation_test PRIVATE regulation GTest::gtest_main)
 target_link_options(regulation_test PRIVATE -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sFILESYSTEM=0)
 varnolt_warnings(regulation_test)
 
+# The bitmap file reader, as the browser's WebAssembly runs it.
+add_executable(bitmap_file_test platform/bitmap_file_test.cpp)
+target_link_libraries(bitmap_file_test PRIVATE bitmap_file GTest::gtest_main)
+target_link_options(bitmap_file_test PRIVATE -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sFILESYSTEM=0)
+varnolt_warnings(bitmap_file_test)
+
 # The layer's and the window's tests from the same sources as on the other
 # backends. Their driver suspends them (Asyncify) while the runner sends input.
 add_library(test_driver STATIC support/driver.cpp support/driver.h support/driver_web.cpp)
@@ -50,6 +56,7 @@ function(varnolt_web_test name target)
 endfunction()
 
 varnolt_web_test(regulation_test regulation_test --gtest_color=no)
+varnolt_web_test(bitmap_file_test bitmap_file_test --gtest_color=no)
 foreach(source platform/platform_test.cpp window/window_test.cpp)
     get_filename_component(target ${source} NAME_WE)
     add_executable(${target} ${source} window/window_fixture.h $<TARGET_OBJECTS:test_main>)

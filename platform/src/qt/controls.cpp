@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "backend.h"
@@ -286,57 +288,22 @@ void TTrackBar::SetSliderVisible(bool visible)
 
 // ---------------------------------------------------------------------------
 
-struct TBitmap::Image {
-    QImage image;
-};
-
-TBitmap::TBitmap() : image_(std::make_unique<Image>()) {}
-TBitmap::~TBitmap() = default;
-
-void TBitmap::LoadFromResourceName(const AnsiString& name)
-{
-    const std::string bytes = backend::ReadPictureResource(name);
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
-                            "BMP"))
-        throw Exception("picture resource \"" + name.str() + "\" is no readable bitmap");
-    image_->image = image.convertToFormat(QImage::Format_ARGB32);
-}
-
-int TBitmap::Width() const
-{
-    return image_->image.width();
-}
-int TBitmap::Height() const
-{
-    return image_->image.height();
-}
-
 TImage::TImage(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(new ImageWidget)) {}
 
-void TImage::PictureChanged()
+void backend::ShowPicture(TImage& image, BitmapPixels shown)
 {
-    QImage image = picture_.Bitmap().Pixels().image;
-    if (transparent_ && !image.isNull()) {
-        // The bitmap's bottom-left colour is its transparent colour.
-        const QRgb clear = image.pixel(0, image.height() - 1);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if (row[x] == clear) row[x] = qRgba(0, 0, 0, 0);
-            }
-        }
+    // The pixels are 0xAARRGGBB, as the format holds them.
+    QImage picture;
+    if (!shown.pixels.empty()) {
+        picture = QImage(shown.width, shown.height, QImage::Format_ARGB32);
+        for (int y = 0; y < shown.height; ++y)
+            std::memcpy(picture.scanLine(y),
+                        &shown.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width)],
+                        static_cast<std::size_t>(shown.width) * sizeof(std::uint32_t));
     }
-    auto* widget = widget_of<ImageWidget>(this);
-    widget->image = image;
+    auto* widget = widget_of<ImageWidget>(&image);
+    widget->image = std::move(picture);
     widget->update();
-}
-
-void TImage::SetTransparent(bool transparent)
-{
-    if (transparent == transparent_) return;
-    transparent_ = transparent;
-    PictureChanged();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_file.h"
 #include "platform/controls.h"
 
 class TForm;
@@ -22,6 +23,10 @@ bool ReadResource(const std::string& name, std::string& bytes);
 // The bytes of a picture resource named in a layout. Raises Exception when the
 // name is no plain resource name or the program has no such resource. Shared.
 std::string ReadPictureResource(const AnsiString& name);
+
+// Shows what an image is to show of its picture from now on: pixels of
+// BitmapPixels, those that let what lies beneath show with alpha 0, or none.
+void ShowPicture(TImage& image, BitmapPixels shown);
 
 // The application object is made, or goes: the platform's own start-up for it
 // (its icon, its default title from the executable's name) and shutdown.

@@ -269,133 +269,34 @@ void TTrackBar::SetSliderVisible(bool visible)
 
 // The picture's pixels, top row first, as RGBA bytes: what the page makes its
 // pictures of.
-struct TBitmap::Image {
-    std::vector<std::uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-};
-
 namespace {
 
-std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
-}
-
-// A Windows BMP without compression, of 1, 4, 8, 24 or 32 bits a pixel, as RGBA;
-// false when it is none.
-bool decode_bmp(const std::string& bytes, TBitmap::Image& image)
-{
-    constexpr std::size_t FILE_HEADER = 14;
-    if (bytes.size() < FILE_HEADER + 40 || bytes.compare(0, 2, "BM") != 0) return false;
-    const std::uint32_t pixels_at = little_endian(bytes, 10, 4);
-    const std::uint32_t header_size = little_endian(bytes, FILE_HEADER, 4);
-    const auto width = static_cast<std::int32_t>(little_endian(bytes, FILE_HEADER + 4, 4));
-    const auto stored_height = static_cast<std::int32_t>(little_endian(bytes, FILE_HEADER + 8, 4));
-    const std::uint32_t bits = little_endian(bytes, FILE_HEADER + 14, 2);
-    const std::uint32_t compression = little_endian(bytes, FILE_HEADER + 16, 4);
-    std::uint32_t colours = little_endian(bytes, FILE_HEADER + 32, 4);
-    const std::int32_t height = stored_height < 0 ? -stored_height : stored_height;
-    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || compression != 0) return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
-    if (bits <= 8 && colours == 0) colours = 1u << bits;
-    const std::size_t palette_at = FILE_HEADER + header_size;
-    const std::size_t row_bytes = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
-    if (bits <= 8 && (colours > 256 || palette_at + 4 * colours > bytes.size())) return false;
-    if (pixels_at > bytes.size() || bytes.size() - pixels_at < row_bytes * static_cast<std::size_t>(height))
-        return false;
-    image.width = width;
-    image.height = height;
-    image.rgba.assign(static_cast<std::size_t>(width * height) * 4, 0);
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::size_t row =
-            pixels_at + row_bytes * static_cast<std::size_t>(stored_height < 0 ? y : height - 1 - y);
-        for (std::int32_t x = 0; x < width; ++x) {
-            std::size_t colour_at;  // blue, green, red
-            if (bits <= 8) {
-                const std::size_t bit = static_cast<std::size_t>(x) * bits;
-                const auto byte = static_cast<unsigned char>(bytes[row + bit / 8]);
-                const unsigned index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                if (index >= colours) return false;
-                colour_at = palette_at + 4 * index;
-            } else {
-                colour_at = row + static_cast<std::size_t>(x) * (bits / 8);
-            }
-            std::uint8_t* pixel = &image.rgba[static_cast<std::size_t>(y * width + x) * 4];
-            pixel[0] = static_cast<std::uint8_t>(bytes[colour_at + 2]);
-            pixel[1] = static_cast<std::uint8_t>(bytes[colour_at + 1]);
-            pixel[2] = static_cast<std::uint8_t>(bytes[colour_at]);
-            pixel[3] = 255;
-        }
-    }
-    return true;
-}
-
 // Each distinct picture is made into the page's form once.
-int page_picture(const std::vector<std::uint8_t>& rgba, int width, int height)
+int page_picture(const BitmapPixels& shown)
 {
-    static std::map<std::pair<std::vector<std::uint8_t>, int>, int> made;
-    const auto key = std::make_pair(rgba, width);
+    static std::map<std::pair<std::vector<std::uint32_t>, int>, int> made;
+    const auto key = std::make_pair(shown.pixels, shown.width);
     const auto found = made.find(key);
     if (found != made.end()) return found->second;
-    const int picture = web_picture_make(rgba.data(), width, height);
+    // The page takes its pixels as red, green, blue and alpha bytes.
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(shown.pixels.size() * 4);
+    for (const std::uint32_t pixel : shown.pixels)
+        for (const int shift : {16, 8, 0, 24}) rgba.push_back(static_cast<std::uint8_t>(pixel >> shift));
+    const int picture = web_picture_make(rgba.data(), shown.width, shown.height);
     made.emplace(key, picture);
     return picture;
 }
 
 }  // namespace
 
-TBitmap::TBitmap() : image_(std::make_unique<Image>()) {}
-TBitmap::~TBitmap() = default;
-
-void TBitmap::LoadFromResourceName(const AnsiString& name)
-{
-    const std::string bytes = backend::ReadPictureResource(name);
-    Image image;
-    if (!decode_bmp(bytes, image))
-        throw Exception("picture resource \"" + name.str() + "\" is no readable bitmap");
-    *image_ = std::move(image);
-}
-
-int TBitmap::Width() const
-{
-    return image_->width;
-}
-int TBitmap::Height() const
-{
-    return image_->height;
-}
-
 TImage::TImage(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(ElementKind::Image, this))
 {
 }
 
-void TImage::PictureChanged()
+void backend::ShowPicture(TImage& image, BitmapPixels shown)
 {
-    const TBitmap::Image& image = picture_.Bitmap().Pixels();
-    if (image.width == 0) {
-        web_element_set_picture(Handle().element, -1);
-        return;
-    }
-    std::vector<std::uint8_t> rgba = image.rgba;
-    if (transparent_) {
-        // The bitmap's bottom-left colour is its transparent colour.
-        const std::size_t clear_at = static_cast<std::size_t>((image.height - 1) * image.width) * 4;
-        const std::uint8_t clear[3] = {rgba[clear_at], rgba[clear_at + 1], rgba[clear_at + 2]};
-        for (std::size_t at = 0; at < rgba.size(); at += 4)
-            if (std::equal(clear, clear + 3, &rgba[at])) rgba[at + 3] = 0;
-    }
-    web_element_set_picture(Handle().element, page_picture(rgba, image.width, image.height));
-}
-
-void TImage::SetTransparent(bool transparent)
-{
-    if (transparent == transparent_) return;
-    transparent_ = transparent;
-    PictureChanged();
+    web_element_set_picture(image.Handle().element, shown.pixels.empty() ? -1 : page_picture(shown));
 }
 
 // ---------------------------------------------------------------------------

@@ -369,83 +369,20 @@ void TTrackBar::SetSliderVisible(bool visible)
 
 // ---------------------------------------------------------------------------
 
-// The picture's pixels, top row first, as 0x00RRGGBB: what the surfaces are
-// painted in.
-struct TBitmap::Image {
-    std::vector<std::uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-};
-
-TBitmap::TBitmap() : image_(std::make_unique<Image>()) {}
-TBitmap::~TBitmap() = default;
-
-void TBitmap::LoadFromResourceName(const AnsiString& name)
-{
-    const std::string bytes = backend::ReadPictureResource(name);
-    const auto no_bitmap = [&] {
-        return Exception("picture resource \"" + name.str() + "\" is no readable bitmap");
-    };
-    if (bytes.size() < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) || bytes.compare(0, 2, "BM") != 0)
-        throw no_bitmap();
-    BITMAPFILEHEADER file;
-    std::copy_n(bytes.data(), sizeof file, reinterpret_cast<char*>(&file));
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + sizeof(BITMAPFILEHEADER));
-    const LONG width = info->bmiHeader.biWidth;
-    const LONG height = std::abs(info->bmiHeader.biHeight);
-    if (file.bfOffBits >= bytes.size() || width <= 0 || height == 0 || width > 4096 || height > 4096)
-        throw no_bitmap();
-    // The platform reads the bitmap, whatever its format, into 32-bit pixels.
-    const HDC screen = GetDC(nullptr);
-    const HBITMAP bitmap = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, bytes.data() + file.bfOffBits,
-                                          info, DIB_RGB_COLORS);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
-    BITMAPINFO wanted{};
-    wanted.bmiHeader = {sizeof wanted.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    const int rows = bitmap ? GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &wanted,
-                                        DIB_RGB_COLORS)
-                            : 0;
-    if (bitmap) DeleteObject(bitmap);
-    ReleaseDC(nullptr, screen);
-    if (rows != height) throw no_bitmap();
-    for (std::uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
-    image_->pixels = std::move(pixels);
-    image_->width = width;
-    image_->height = height;
-}
-
-int TBitmap::Width() const
-{
-    return image_->width;
-}
-int TBitmap::Height() const
-{
-    return image_->height;
-}
-
 TImage::TImage(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>()) {}
 
-void TImage::PictureChanged()
+void backend::ShowPicture(TImage& image, BitmapPixels shown)
 {
-    if (Visible()) invalidate_drawn(*this);
-}
-
-void TImage::SetTransparent(bool transparent)
-{
-    if (transparent == transparent_) return;
-    transparent_ = transparent;
-    PictureChanged();
+    image.Handle().picture = std::move(shown);
+    if (image.Visible()) invalidate_drawn(image);
 }
 
 // Painted by its parent: the picture unscaled at the top-left corner, clipped to
-// the image's bounds; with Transparent, the bitmap's bottom-left colour left out.
+// the image's bounds, leaving out what it shows see-through.
 void paint_image(const TImage& image, Pixels target, POINT origin)
 {
-    const TBitmap::Image& picture = image.Picture().Bitmap().Pixels();
-    if (picture.pixels.empty()) return;
+    const BitmapPixels& picture = image.Handle().picture;
     const RECT& at = image.Handle().bounds;
-    const std::uint32_t clear =
-        picture.pixels[static_cast<std::size_t>((picture.height - 1) * picture.width)];
     const int width = std::min<int>(picture.width, at.right - at.left);
     const int height = std::min<int>(picture.height, at.bottom - at.top);
     for (int y = 0; y < height; ++y) {
@@ -455,8 +392,8 @@ void paint_image(const TImage& image, Pixels target, POINT origin)
             const LONG column = at.left + x - origin.x;
             if (column < 0 || column >= target.size.cx) continue;
             const std::uint32_t pixel = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
-            if (image.Transparent() && pixel == clear) continue;
-            target.pixels[row * target.size.cx + column] = pixel;
+            if (pixel >> 24 == 0) continue;
+            target.pixels[row * target.size.cx + column] = pixel & 0xFFFFFF;
         }
     }
 }

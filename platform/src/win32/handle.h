@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bitmap_file.h"
+
 class TControl;
 
 // A 32-bit surface in memory, top row first, whose pixels can be read and written.
@@ -50,6 +52,7 @@ struct ControlHandle {
     std::wstring text;             // the caption
     std::vector<TControl*> drawn;  // the non-windowed children this control paints, in creation order
 
+    BitmapPixels picture;         // what an image shows, see-through where the alpha is 0
     int frequency = 1;            // a trackbar's tick frequency, which the platform does not report
     HFONT font = nullptr;         // a form's font, which its controls take
     bool surface_due = false;     // Invalidate marked the own surface; Update paints it

@@ -63,13 +63,16 @@ def counted(page, count):
 
 def rate(url, interval, forced_reload=False):
     """Steps per second, the browser's CPU share and the page's timer at the
-    interval, on a first visit (or on the forced reload that follows it)."""
+    interval, on a first visit (or on a forced reload of the next visit)."""
     with browser.Browser() as page:
         page.navigate(url)
         page.wait_through_reloads(SHOWN)
         if forced_reload:
-            page.call("Page.reload", ignoreCache=True)
-            page.wait_through_reloads(SHOWN)
+            page.new_tab()
+            page.navigate(url)
+            page.wait_for(SHOWN)
+            page.forced_reload()
+            page.wait_for(SHOWN)
         page.click(*centre_of(page, "TrackBar1"))
         page.key("Home")
         page.key("Right", times=interval - 1)

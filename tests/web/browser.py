@@ -187,10 +187,20 @@ class Browser:
     def navigate(self, url):
         self.events.clear()
         self.call("Page.navigate", url=url)
+        self._wait_for_load(url)
+
+    def forced_reload(self):
+        """Reloads the page as Shift+Reload does, past every cache and the
+        service worker."""
+        self.events.clear()
+        self.call("Page.reload", ignoreCache=True)
+        self._wait_for_load("the reloaded page")
+
+    def _wait_for_load(self, what):
         deadline = time.monotonic() + 30
         while not any(e.get("method") == "Page.loadEventFired" for e in self.events):
             if time.monotonic() > deadline:
-                raise PageError(f"{url} did not load")
+                raise PageError(f"{what} did not load")
             self.pump(0.05)
 
     # ---- input, as the platform delivers it

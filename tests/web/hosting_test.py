@@ -174,8 +174,7 @@ try:
         expect("the new version is isolated", True, page.evaluate("crossOriginIsolated"))
 
         # ---- a forced reload bypasses the service worker
-        page.events.clear()
-        page.call("Page.reload", ignoreCache=True)
+        page.forced_reload()
         expect("a forced reload shows the window", True, shown(page))
         page.pump(1.0)
         expect("served without the service worker", False, page.evaluate("!!navigator.serviceWorker.controller"))

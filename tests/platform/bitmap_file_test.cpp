@@ -54,12 +54,12 @@ struct Bmp {
             std::string row(row_bytes, '\0');
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t value = values[static_cast<std::size_t>(y * width + x)];
-                if (bits == 24) {
-                    for (int i = 0; i < 3; ++i)
-                        row[static_cast<std::size_t>(3 * x + i)] = static_cast<char>(value >> (8 * i));
+                const std::size_t bit = static_cast<std::size_t>(x) * bits;
+                if (bits >= 16) {  // whole bytes, lowest first
+                    for (int i = 0; i < bits / 8; ++i)
+                        row[bit / 8 + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
                     continue;
                 }
-                const std::size_t bit = static_cast<std::size_t>(x) * bits;
                 const auto packed = static_cast<unsigned char>(row[bit / 8]) | value << (8 - bits - bit % 8);
                 row[bit / 8] = static_cast<char>(packed);
             }

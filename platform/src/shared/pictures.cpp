@@ -4,7 +4,8 @@
 #include <utility>
 
 #include "backend.h"
-#include "picture.h"
+
+struct TBitmap::Image : BitmapPixels {};
 
 TBitmap::TBitmap() : image_(std::make_unique<Image>()) {}
 TBitmap::~TBitmap() = default;

@@ -68,6 +68,24 @@ def comes_true(page, promise, seconds):
     return False
 
 
+def newest_active(page, seconds=20):
+    """Waits until no version of the site's worker waits any more: the browser
+    has let the newest one take over, as it does once no page of the older one
+    is open."""
+    page.call("ServiceWorker.enable")
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        states = {}
+        for event in page.events:
+            if event.get("method") == "ServiceWorker.workerVersionUpdated":
+                for version in event["params"]["versions"]:
+                    states[version["versionId"]] = version["status"]
+        if states and "installed" not in states.values() and "activating" not in states.values():
+            return True
+        page.pump(0.1)
+    return False
+
+
 def loads(page):
     return sum(1 for e in page.events if e.get("method") == "Page.loadEventFired")
 
@@ -167,7 +185,10 @@ try:
         expect("into a cache of its own", 9,
                page.evaluate("caches.keys().then(k => k.find(n => n.startsWith('varnolt-99.')))"
                              ".then(n => caches.open(n)).then(c => c.keys()).then(k => k.length)", True))
-        expect("the next visit runs the new version", True, visit(page, url))
+        page.new_tab()
+        expect("with the first version's last page gone, the new version takes over", True, newest_active(page))
+        page.navigate(url)
+        expect("the next visit runs the new version", True, shown(page))
         expect("all of whose files are of the new version", ["second"] * 3, site_version(page))
         expect("and the old version's cache is gone", True,
                comes_true(page, "caches.keys().then(k => k.length === 1 && k[0].startsWith('varnolt-99.'))", 10))

@@ -10,6 +10,7 @@
 
 struct ControlHandle;  // what stands behind a control on its platform, known only to the backend
 class TWinControl;
+struct PlatformInput;  // the operator's input on the platform's controls, handed to the rules here
 
 // A visible control: bounds relative to its parent's top-left corner, a caption,
 // and visibility. A hidden control is not drawn and lets what lies beneath show.
@@ -17,10 +18,10 @@ class TControl : public TComponent {
 public:
     ~TControl() override;
 
-    int Left() const;
-    int Top() const;
-    int Width() const;
-    int Height() const;
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     void SetLeft(int left);
     void SetTop(int top);
     void SetWidth(int width);
@@ -33,20 +34,25 @@ public:
     TWinControl* Parent() const { return parent_; }
     void SetParent(TWinControl* parent);
 
-    AnsiString Caption() const;
+    const AnsiString& Caption() const { return caption_; }
     void SetCaption(const AnsiString& caption);  // writing the current text changes nothing
 
     ControlHandle& Handle() const { return *handle_; }
     void SetName(const AnsiString& name) override;  // also names the widget, for tests and accessibility
 
 protected:
-    TControl(TComponent* owner, std::unique_ptr<ControlHandle> handle);
+    // Takes what the backend made for the control; the backend releases it.
+    TControl(TComponent* owner, ControlHandle* handle);
     virtual void CaptionChanged() {}
 
 private:
-    std::unique_ptr<ControlHandle> handle_;
+    friend PlatformInput;
+
+    std::unique_ptr<ControlHandle, void (*)(ControlHandle*)> handle_;
     TWinControl* parent_ = nullptr;
     bool visible_ = true;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    AnsiString caption_;
 };
 
 // A control that can hold other controls and take the keyboard focus; TabOrder
@@ -92,40 +98,51 @@ class TTrackBar : public TWinControl {
 public:
     explicit TTrackBar(TComponent* owner);
 
-    int Min() const;
-    int Max() const;
-    int Position() const;
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    int Position() const { return position_; }
+    // A new bound leaves the other where it is and moves Position within it.
     void SetMin(int min);
     void SetMax(int max);
     void SetPosition(int position);
 
-    int Frequency() const;
+    int Frequency() const { return frequency_; }
     void SetFrequency(int frequency);
-    int LineSize() const;
+    int LineSize() const { return line_size_; }
     void SetLineSize(int line_size);
-    int PageSize() const;
+    int PageSize() const { return page_size_; }
     void SetPageSize(int page_size);
     int SelStart() const { return sel_start_; }
     void SetSelStart(int sel_start) { sel_start_ = sel_start; }
     int SelEnd() const { return sel_end_; }
     void SetSelEnd(int sel_end) { sel_end_ = sel_end; }
 
-    TTrackBarOrientation Orientation() const;
+    TTrackBarOrientation Orientation() const { return orientation_; }
     void SetOrientation(TTrackBarOrientation orientation);
-    TTickMark TickMarks() const;
+    // Kept while TickStyle is tsNone, and shown again with tsAuto.
+    TTickMark TickMarks() const { return tick_marks_; }
     void SetTickMarks(TTickMark tick_marks);
-    TTickStyle TickStyle() const;
+    TTickStyle TickStyle() const { return tick_style_; }
     void SetTickStyle(TTickStyle tick_style);
 
-    bool SliderVisible() const;
+    bool SliderVisible() const { return slider_visible_; }
     void SetSliderVisible(bool visible);  // writing the current value changes nothing
 
     TNotifyEvent OnChange;
     void Changed() { RaiseEvent(OnChange); }
 
 private:
+    friend PlatformInput;
+    void MovePosition(int position);
+
+    int min_ = 0, max_ = 10, position_ = 0;
+    int frequency_ = 1, line_size_ = 1, page_size_ = 2;
     int sel_start_ = 0;
     int sel_end_ = 0;
+    TTrackBarOrientation orientation_ = trHorizontal;
+    TTickMark tick_marks_ = tmBottomRight;
+    TTickStyle tick_style_ = tsAuto;
+    bool slider_visible_ = true;
 };
 
 // A device-independent bitmap, loaded from a Windows BMP among the program's
@@ -193,11 +210,14 @@ private:
 class TCheckBox : public TWinControl {
 public:
     explicit TCheckBox(TComponent* owner);
-    bool Checked() const;
-    void SetChecked(bool checked);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked);  // a change from the program clicks as the operator's does
 
     TNotifyEvent OnClick;
     void Click() { RaiseEvent(OnClick); }
+
+private:
+    bool checked_ = false;
 };
 
 // A push button. OnClick fires once per press: mouse, space or Enter.
@@ -239,7 +259,7 @@ public:
 private:
     void UpdateTimer();
 
-    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Clock, void (*)(Clock*)> clock_;
     TNotifyEvent on_timer_;
     bool enabled_ = true;
     unsigned interval_ = 1000;

@@ -68,10 +68,26 @@ public:
     void LoadLayoutText(const std::string& text, const std::string& class_name,
                         const FormPublication& published);
 
+    // clBtnFace, clWindow or clWindowText; raises Exception naming any other.
     void SetColor(const std::string& colour_name);
+    // A negative height is the characters' height in pixels, a positive one
+    // that of their cells, the line they take.
     void SetFont(const std::string& name, int height, bool bold);
     int ClientWidth() const;
     int ClientHeight() const;
+
+    // The width of a text and the height of a line in the form's font.
+    int TextWidth(const std::string& text) const;
+    int LineHeight() const;
+
+    // The focus stops of the loaded layout, in the order Tab moves through them.
+    const std::vector<TWinControl*>& FocusOrder() const;
+
+    struct Look;
+    const Look& FormLook() const { return *look_; }
+
+private:
+    std::unique_ptr<Look> look_;
 };
 
 // The program: its title, its forms and its message loop. The first form
@@ -82,7 +98,7 @@ public:
     ~TApplication() override;
 
     void Initialize();
-    AnsiString Title() const;
+    const AnsiString& Title() const { return title_; }
     void SetTitle(const AnsiString& title);
 
     // Stores the new form in reference before its constructor runs and sets it
@@ -124,6 +140,7 @@ private:
     void ShowWaitingReports();
 
     TForm* main_form_ = nullptr;
+    AnsiString title_;
     struct Reports;
     std::unique_ptr<Reports> reports_;
 };

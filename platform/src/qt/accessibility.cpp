@@ -19,38 +19,12 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// Places of images: images with the same bounds in the same parent show at one
-// place, each over those created before it. The first one created stands for
-// the place; the place is "on" while an image over it shows.
+// Interfaces: the places, names and members of the shared accessible tree.
 
-ImageWidget* place_of(const ImageWidget* image)
+const TImage* image_of(const QWidget* widget)
 {
-    for (QObject* child : image->parentWidget()->children()) {
-        auto* other = dynamic_cast<ImageWidget*>(child);
-        if (other && other->geometry() == image->geometry()) return other;
-    }
-    return nullptr;
+    return dynamic_cast<const TImage*>(control_of(widget));
 }
-
-struct PlaceView {
-    bool shown = false;  // some image of the place shows
-    bool on = false;     // an image over the first one shows
-};
-
-PlaceView view_of_place(const ImageWidget* place)
-{
-    PlaceView view;
-    for (QObject* child : place->parentWidget()->children()) {
-        const auto* image = dynamic_cast<const ImageWidget*>(child);
-        if (!image || image->geometry() != place->geometry() || image->isHidden()) continue;
-        view.shown = true;
-        view.on = view.on || image != place;
-    }
-    return view;
-}
-
-// ---------------------------------------------------------------------------
-// Interfaces
 
 class ImagePlaceInterface : public QAccessibleWidget {
 public:
@@ -58,25 +32,28 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Description) return view().on ? QStringLiteral("on") : QStringLiteral("off");
+        if (kind == QAccessible::Description) return place().on ? QStringLiteral("on") : QStringLiteral("off");
         return QAccessibleWidget::text(kind);
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        const PlaceView place = view();
-        state.invisible = !place.shown;
-        state.checked = place.on;
+        const accessibility::ImagePlace shown = place();
+        state.invisible = !shown.shown;
+        state.checked = shown.on;
         return state;
     }
 
 private:
-    PlaceView view() const { return view_of_place(static_cast<const ImageWidget*>(widget())); }
+    accessibility::ImagePlace place() const
+    {
+        const TImage* image = image_of(widget());
+        return image ? accessibility::PlaceOf(*image) : accessibility::ImagePlace{};
+    }
 };
 
-// A group box whose children are its controls and its image places, leaving out
-// the images over the first of each place and the places that show nothing.
+// A group box whose children are its members in the shared tree.
 class GroupInterface : public QAccessibleWidget {
 public:
     explicit GroupInterface(QGroupBox* box) : QAccessibleWidget(box, QAccessible::Grouping) {}
@@ -108,14 +85,10 @@ private:
     std::vector<QWidget*> members() const
     {
         std::vector<QWidget*> all;
-        for (QObject* child : widget()->children()) {
-            auto* control = qobject_cast<QWidget*>(child);
-            if (!control || control->isWindow()) continue;
-            if (const auto* image = dynamic_cast<const ImageWidget*>(control)) {
-                if (place_of(image) != image || !view_of_place(image).shown) continue;
-            }
-            all.push_back(control);
-        }
+        const auto* box = dynamic_cast<const TWinControl*>(control_of(widget()));
+        if (!box) return all;
+        for (const TControl* member : accessibility::MembersOf(*box))
+            if (QWidget* shown = member->Handle().widget) all.push_back(shown);
         return all;
     }
 };
@@ -200,9 +173,10 @@ void intercept(QAccessibleEvent* event)
         frame_delivery && image && (type == QAccessible::ObjectShow || type == QAccessible::ObjectHide)) {
         // An image over the first of its place is no object of its own to a
         // screen reader: its showing switches the place on or off.
-        ImageWidget* place = place_of(image);
-        if (place != image) {
-            frame_delivery->defer(place, QAccessible::StateChanged);
+        const TImage* shown = image_of(image);
+        const TImage* first = shown ? accessibility::PlaceOf(*shown).first : nullptr;
+        if (first && first != shown) {
+            frame_delivery->defer(first->Handle().widget, QAccessible::StateChanged);
             return;
         }
     }

@@ -1,5 +1,5 @@
-#include "platform/controls.h"
-
+// The controls on Qt: each is a widget of its own, placed at its bounds in its
+// parent's widget; the layer keeps the state and the widget shows it.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,6 +10,7 @@
 
 #include "backend.h"
 #include "handle.h"
+#include "input.h"
 #include "widgets.h"
 
 namespace {
@@ -20,275 +21,169 @@ QString to_qt(const AnsiString& text)
 }
 
 template <class Widget>
-Widget* widget_of(const TControl* control)
+Widget* widget_of(const TControl& control)
 {
-    return static_cast<Widget*>(control->Handle().widget.data());
+    return static_cast<Widget*>(control.Handle().widget.data());
+}
+
+ControlHandle* make(TControl& control, QWidget* widget)
+{
+    set_control_of(widget, &control);
+    return new ControlHandle(widget);
 }
 
 // The arrow keys move the focus within the control's parent.
-QWidget* arrow_key_target(const TWinControl& control, bool forward)
+void arrow_keys_move_focus(ArrowKeyFocus& keys, TWinControl& control)
 {
-    const TWinControl* next = backend::ArrowKeyTarget(control, forward);
-    return next ? next->Handle().widget.data() : nullptr;
+    keys.moved = [&control](bool forward) { PlatformInput::ArrowKey(control, forward); };
 }
 
 }  // namespace
+
+void set_control_of(QWidget* widget, TControl* control)
+{
+    widget->setProperty("varnolt.control", QVariant::fromValue(static_cast<void*>(control)));
+}
+
+TControl* control_of(const QObject* object)
+{
+    return object ? static_cast<TControl*>(object->property("varnolt.control").value<void*>()) : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 
-TControl::TControl(TComponent* owner, std::unique_ptr<ControlHandle> handle)
-    : TComponent(owner), handle_(std::move(handle))
-{
-}
-
-TControl::~TControl()
+void backend::ReleaseControl(ControlHandle* handle)
 {
     // A parent widget deletes its children first; the pointer then reads null.
-    delete handle_->widget.data();
+    if (handle->widget) set_control_of(handle->widget, nullptr);
+    delete handle->widget.data();
+    delete handle;
 }
 
-// A form's bounds are those of the whole window, frame included; until a window
-// manager has framed it, the frame is an assumed one.
-namespace {
-QRect bounds_of(const QWidget* widget)
+void backend::ShowParent(TControl& control, TWinControl*)
 {
-    if (const auto* window = dynamic_cast<const FormWindow*>(widget))
-        return QRect(window->frameGeometry().topLeft(), window->outer_size);
-    return widget->geometry();
-}
-}  // namespace
-
-int TControl::Left() const
-{
-    return bounds_of(handle_->widget).x();
-}
-int TControl::Top() const
-{
-    return bounds_of(handle_->widget).y();
-}
-int TControl::Width() const
-{
-    return bounds_of(handle_->widget).width();
-}
-int TControl::Height() const
-{
-    return bounds_of(handle_->widget).height();
+    QWidget* widget = control.Handle().widget;
+    if (!widget) return;
+    TWinControl* parent = control.Parent();
+    widget->setParent(parent ? parent->Handle().container.data() : nullptr);
+    widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
+    widget->setVisible(control.Visible());
 }
 
-void TControl::SetBounds(int left, int top, int width, int height)
+void backend::ShowBounds(TControl& control)
 {
-    if (auto* window = dynamic_cast<FormWindow*>(handle_->widget.data())) {
-        window->move(left, top);
-        window->outer_size = QSize(std::max(0, width), std::max(0, height));
+    if (auto* window = dynamic_cast<FormWindow*>(control.Handle().widget.data())) {
+        window->move(control.Left(), control.Top());
+        window->outer_size = QSize(control.Width(), control.Height());
         window->apply_outer_size();
         return;
     }
-    handle_->widget->setGeometry(left, top, std::max(0, width), std::max(0, height));
+    control.Handle().widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
 }
 
-void TControl::SetVisible(bool visible)
+void backend::ShowVisible(TControl& control)
 {
-    if (visible == visible_) return;
-    visible_ = visible;
-    handle_->widget->setVisible(visible);
+    control.Handle().widget->setVisible(control.Visible());
 }
 
-void TControl::SetParent(TWinControl* parent)
+void backend::ShowCaption(TControl& control)
 {
-    parent_ = parent;
-    const QRect bounds = handle_->widget->geometry();
-    handle_->widget->setParent(parent ? parent->Handle().container.data() : nullptr);
-    handle_->widget->setGeometry(bounds);
-    handle_->widget->setVisible(visible_);
-}
-
-AnsiString TControl::Caption() const
-{
-    QWidget* widget = handle_->widget;
-    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text().toStdString();
-    if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title().toStdString();
-    return widget->windowTitle().toStdString();
-}
-
-void TControl::SetCaption(const AnsiString& caption)
-{
-    const QString text = to_qt(caption);
-    QWidget* widget = handle_->widget;
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        if (label->text() == text) return;
+    const QString text = to_qt(control.Caption());
+    QWidget* widget = control.Handle().widget;
+    if (auto* label = qobject_cast<QLabel*>(widget))
         label->setText(text);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        if (button->text() == text) return;
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(text);
-    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        if (group->title() == text) return;
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
         group->setTitle(text);
-    } else {
-        if (widget->windowTitle() == text) return;
+    else
         widget->setWindowTitle(text);
-    }
-    CaptionChanged();
 }
 
-void TControl::SetName(const AnsiString& name)
+void backend::ShowName(TControl& control)
 {
-    TComponent::SetName(name);
-    handle_->widget->setObjectName(QString::fromStdString(name.str()));
+    control.Handle().widget->setObjectName(to_qt(control.Name()));
 }
 
-// ---------------------------------------------------------------------------
-
-void TWinControl::Invalidate()
+void backend::MoveFocus(TWinControl& control)
 {
-    QWidget* container = Handle().container;
+    control.Handle().widget->setFocus(Qt::TabFocusReason);
+}
+
+void backend::InvalidateSurface(TWinControl& control)
+{
+    QWidget* container = control.Handle().container;
     if (auto* window = dynamic_cast<FormWindow*>(container->window()))
         window->invalidate_surface(container);
     else
         container->update();
 }
 
-void TWinControl::Update()
+void backend::UpdateSurface(TWinControl& control)
 {
-    QWidget* container = Handle().container;
+    QWidget* container = control.Handle().container;
     if (auto* window = dynamic_cast<FormWindow*>(container->window())) window->paint_surface_now(container);
 }
 
-TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new QGroupBox))
+ControlHandle* backend::MakeGroupBox(TGroupBox& box)
 {
+    return make(box, new QGroupBox);
 }
 
 // ---------------------------------------------------------------------------
 
-TTrackBar::TTrackBar(TComponent* owner)
-    : TWinControl(owner, std::make_unique<ControlHandle>(new TrackBarWidget))
+ControlHandle* backend::MakeTrackBar(TTrackBar& bar)
 {
-    auto* slider = widget_of<TrackBarWidget>(this);
-    slider->setRange(0, 10);
-    slider->setTickPosition(QSlider::TicksBelow);
-    slider->setTickInterval(1);
-    slider->setSingleStep(1);
-    slider->setPageStep(2);
+    auto* slider = new TrackBarWidget;
     slider->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(slider, &QSlider::valueChanged, slider, [this] { Changed(); });
-    // An action that leaves the position where it is, such as a step past an end,
-    // changes no value but is still a change notification.
-    QObject::connect(slider, &QSlider::actionTriggered, slider, [this, slider] {
-        if (slider->sliderPosition() == slider->value()) Changed();
+    // Every action of the operator, even one that leaves the position where it
+    // is (a step past an end), is a change; the slider's position is then the
+    // one the action moved it to.
+    QObject::connect(slider, &QSlider::actionTriggered, slider,
+                     [&bar, slider] { PlatformInput::Scrolled(bar, slider->sliderPosition()); });
+    // A value set on the slider itself, as an assistive technology sets it.
+    QObject::connect(slider, &QSlider::valueChanged, slider, [&bar](int value) {
+        if (value != bar.Position()) PlatformInput::Scrolled(bar, value);
     });
+    return make(bar, slider);
 }
 
-int TTrackBar::Min() const
+void backend::ShowRange(TTrackBar& bar)
 {
-    return widget_of<QSlider>(this)->minimum();
-}
-int TTrackBar::Max() const
-{
-    return widget_of<QSlider>(this)->maximum();
-}
-int TTrackBar::Position() const
-{
-    return widget_of<QSlider>(this)->value();
-}
-void TTrackBar::SetMin(int min)
-{
-    widget_of<QSlider>(this)->setMinimum(min);
-}
-void TTrackBar::SetMax(int max)
-{
-    widget_of<QSlider>(this)->setMaximum(max);
-}
-void TTrackBar::SetPosition(int position)
-{
-    widget_of<QSlider>(this)->setValue(position);
-}
-int TTrackBar::Frequency() const
-{
-    return widget_of<QSlider>(this)->tickInterval();
-}
-void TTrackBar::SetFrequency(int frequency)
-{
-    widget_of<QSlider>(this)->setTickInterval(frequency);
-}
-int TTrackBar::LineSize() const
-{
-    return widget_of<QSlider>(this)->singleStep();
-}
-void TTrackBar::SetLineSize(int line_size)
-{
-    widget_of<QSlider>(this)->setSingleStep(line_size);
-}
-int TTrackBar::PageSize() const
-{
-    return widget_of<QSlider>(this)->pageStep();
-}
-void TTrackBar::SetPageSize(int page_size)
-{
-    widget_of<QSlider>(this)->setPageStep(page_size);
+    auto* slider = widget_of<QSlider>(bar);
+    const QSignalBlocker quiet(slider);
+    slider->setRange(bar.Min(), bar.Max());
+    slider->setTickInterval(bar.Frequency());
+    slider->setSingleStep(bar.LineSize());
+    slider->setPageStep(bar.PageSize());
+    slider->setValue(bar.Position());
 }
 
-TTrackBarOrientation TTrackBar::Orientation() const
+void backend::ShowPosition(TTrackBar& bar)
 {
-    return widget_of<QSlider>(this)->orientation() == Qt::Horizontal ? trHorizontal : trVertical;
+    auto* slider = widget_of<QSlider>(bar);
+    const QSignalBlocker quiet(slider);
+    slider->setValue(bar.Position());
 }
 
-void TTrackBar::SetOrientation(TTrackBarOrientation orientation)
+void backend::ShowLook(TTrackBar& bar)
 {
-    widget_of<QSlider>(this)->setOrientation(orientation == trHorizontal ? Qt::Horizontal : Qt::Vertical);
-}
-
-TTickMark TTrackBar::TickMarks() const
-{
-    switch (widget_of<QSlider>(this)->tickPosition()) {
-        case QSlider::TicksAbove:
-            return tmTopLeft;
-        case QSlider::TicksBothSides:
-            return tmBoth;
-        default:
-            return tmBottomRight;
-    }
-}
-
-void TTrackBar::SetTickMarks(TTickMark tick_marks)
-{
-    auto* slider = widget_of<QSlider>(this);
-    if (slider->tickPosition() == QSlider::NoTicks) return;  // tsNone stays
-    slider->setTickPosition(tick_marks == tmTopLeft ? QSlider::TicksAbove
-                            : tick_marks == tmBoth  ? QSlider::TicksBothSides
-                                                    : QSlider::TicksBelow);
-}
-
-TTickStyle TTrackBar::TickStyle() const
-{
-    return widget_of<QSlider>(this)->tickPosition() == QSlider::NoTicks ? tsNone : tsAuto;
-}
-
-void TTrackBar::SetTickStyle(TTickStyle tick_style)
-{
-    auto* slider = widget_of<QSlider>(this);
-    if (tick_style == tsNone) {
-        slider->setTickPosition(QSlider::NoTicks);
-    } else if (slider->tickPosition() == QSlider::NoTicks) {
-        slider->setTickPosition(QSlider::TicksBelow);
-    }
-}
-
-bool TTrackBar::SliderVisible() const
-{
-    return widget_of<TrackBarWidget>(this)->thumb_visible;
-}
-
-void TTrackBar::SetSliderVisible(bool visible)
-{
-    auto* slider = widget_of<TrackBarWidget>(this);
-    if (slider->thumb_visible == visible) return;
-    slider->thumb_visible = visible;
+    auto* slider = widget_of<TrackBarWidget>(bar);
+    slider->setOrientation(bar.Orientation() == trHorizontal ? Qt::Horizontal : Qt::Vertical);
+    slider->setTickPosition(bar.TickStyle() == tsNone            ? QSlider::NoTicks
+                            : bar.TickMarks() == tmTopLeft ? QSlider::TicksAbove
+                            : bar.TickMarks() == tmBoth    ? QSlider::TicksBothSides
+                                                           : QSlider::TicksBelow);
+    slider->thumb_visible = bar.SliderVisible();
     slider->update();
 }
 
 // ---------------------------------------------------------------------------
 
-TImage::TImage(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(new ImageWidget)) {}
+ControlHandle* backend::MakeImage(TImage& image)
+{
+    return make(image, new ImageWidget);
+}
 
 void backend::ShowPicture(TImage& image, BitmapPixels shown)
 {
@@ -301,56 +196,42 @@ void backend::ShowPicture(TImage& image, BitmapPixels shown)
                         &shown.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width)],
                         static_cast<std::size_t>(shown.width) * sizeof(std::uint32_t));
     }
-    auto* widget = widget_of<ImageWidget>(&image);
+    auto* widget = widget_of<ImageWidget>(image);
     widget->image = std::move(picture);
     widget->update();
 }
 
 // ---------------------------------------------------------------------------
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>(new LabelWidget))
+ControlHandle* backend::MakeLabel(TLabel& label)
 {
-    auto* label = widget_of<LabelWidget>(this);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-
-void TLabel::SetAutoSize(bool auto_size)
-{
-    auto_size_ = auto_size;
-    CaptionChanged();
-}
-
-void TLabel::CaptionChanged()
-{
-    if (!auto_size_) return;
-    auto* label = widget_of<LabelWidget>(this);
-    label->resize(label->text_width(label->text()), label->fontMetrics().height());
+    auto* widget = new LabelWidget;
+    widget->setTextFormat(Qt::PlainText);
+    widget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return make(label, widget);
 }
 
 // ---------------------------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* owner)
-    : TWinControl(owner, std::make_unique<ControlHandle>(new CheckBoxWidget))
+ControlHandle* backend::MakeCheckBox(TCheckBox& box)
 {
-    auto* box = widget_of<CheckBoxWidget>(this);
-    box->arrow_keys.target = [this](bool forward) { return arrow_key_target(*this, forward); };
-    QObject::connect(box, &QCheckBox::toggled, box, [this] { Click(); });
+    auto* widget = new CheckBoxWidget;
+    arrow_keys_move_focus(widget->arrow_keys, box);
+    QObject::connect(widget, &QCheckBox::toggled, widget,
+                     [&box](bool checked) { PlatformInput::Toggled(box, checked); });
+    return make(box, widget);
 }
 
-bool TCheckBox::Checked() const
+void backend::ShowChecked(TCheckBox& box)
 {
-    return widget_of<QCheckBox>(this)->isChecked();
-}
-void TCheckBox::SetChecked(bool checked)
-{
-    widget_of<QCheckBox>(this)->setChecked(checked);
+    widget_of<QCheckBox>(box)->setChecked(box.Checked());
 }
 
-TButton::TButton(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(new ButtonWidget))
+ControlHandle* backend::MakeButton(TButton& button)
 {
-    auto* button = widget_of<ButtonWidget>(this);
-    button->setAutoDefault(false);
-    button->arrow_keys.target = [this](bool forward) { return arrow_key_target(*this, forward); };
-    QObject::connect(button, &QPushButton::clicked, button, [this] { Click(); });
+    auto* widget = new ButtonWidget;
+    widget->setAutoDefault(false);
+    arrow_keys_move_focus(widget->arrow_keys, button);
+    QObject::connect(widget, &QPushButton::clicked, widget, [&button] { PlatformInput::Clicked(button); });
+    return make(button, widget);
 }

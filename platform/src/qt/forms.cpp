@@ -11,6 +11,7 @@
 
 #include "accessibility.h"
 #include "backend.h"
+#include "form_look.h"
 #include "handle.h"
 #include "platform/testing.h"
 #include "widgets.h"
@@ -18,15 +19,36 @@
 
 namespace {
 
-FormWindow* window_of(const TForm* form)
+FormWindow* window_of(const TForm& form)
 {
-    return static_cast<FormWindow*>(form->Handle().widget.data());
+    return static_cast<FormWindow*>(form.Handle().widget.data());
 }
 
-std::unique_ptr<ControlHandle> make_form_handle()
+QFont qt_font(const Font& font)
 {
-    auto* window = new FormWindow;
-    return std::make_unique<ControlHandle>(window, window->surface());
+    QFont made(QString::fromStdString(font.name));
+    made.setPixelSize(std::max(1, font.pixels));
+    made.setBold(font.bold);
+    return made;
+}
+
+QFont font_of(const TForm* form)
+{
+    return form && form->FormLook().font_set ? qt_font(form->FormLook().font) : QApplication::font();
+}
+
+QColor system_colour(SystemColour colour)
+{
+    const QPalette palette = QApplication::palette();
+    switch (colour) {
+        case SystemColour::Window:
+            return palette.color(QPalette::Base);
+        case SystemColour::WindowText:
+            return palette.color(QPalette::WindowText);
+        case SystemColour::ButtonFace:
+            break;
+    }
+    return palette.color(QPalette::Button);
 }
 
 }  // namespace
@@ -39,79 +61,81 @@ bool backend::ReadResource(const std::string& name, std::string& bytes)
     return true;
 }
 
-void backend::FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_order)
+int backend::TextWidth(const TForm* form, const std::string& text)
 {
-    for (std::size_t i = 1; i < focus_order.size(); ++i)
-        QWidget::setTabOrder(focus_order[i - 1]->Handle().widget, focus_order[i]->Handle().widget);
-    FormWindow* window = window_of(&form);
-    window->first_focus = focus_order.empty() ? nullptr : focus_order.front()->Handle().widget.data();
-    name_controls_for_accessibility(form);
-    window->update_scroll_extent();
+    return QFontMetrics(font_of(form)).horizontalAdvance(QString::fromStdString(text));
+}
+
+int backend::LineHeight(const TForm* form)
+{
+    return QFontMetrics(font_of(form)).height();
+}
+
+int backend::CellHeight(const Font& font)
+{
+    return QFontMetrics(qt_font(font)).height();
 }
 
 // ---------------------------------------------------------------------------
 
-TForm::TForm(TComponent* owner) : TWinControl(owner, make_form_handle()) {}
-
-TForm::~TForm()
+ControlHandle* backend::MakeForm(TForm& form)
 {
-    if (Application) Application->FormDestroyed(this);
-    // The owned controls go first, while the window they live in still exists.
-    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    auto* window = new FormWindow(form);
+    set_control_of(window, &form);
+    return new ControlHandle(window, window->surface());
 }
 
-void TForm::Show()
+void backend::ShowLook(TForm& form)
 {
-    FormWindow* window = window_of(this);
+    const TForm::Look& look = form.FormLook();
+    QWidget* surface = form.Handle().container;
+    QPalette palette = surface->palette();
+    palette.setColor(QPalette::Window, system_colour(look.colour));
+    surface->setPalette(palette);
+    window_of(form)->setFont(font_of(&form));
+}
+
+void backend::FormLoaded(TForm& form)
+{
+    name_controls_for_accessibility(form);
+    window_of(form)->update_scroll_extent();
+}
+
+void backend::ShowForm(TForm& form)
+{
+    FormWindow* window = window_of(form);
     window->show();
     window->raise();
-    if (!window->focusWidget() && window->first_focus) window->first_focus->setFocus();
+    const std::vector<TWinControl*>& order = form.FocusOrder();
+    if (!window->focusWidget() && !order.empty()) order.front()->Handle().widget->setFocus();
     set_x11_icon_name(window, Application ? Application->Title().str() : std::string());
 }
 
-void TForm::Close()
+void backend::CloseForm(TForm& form)
 {
-    window_of(this)->close();
+    window_of(form)->close();
 }
 
-void TForm::SetColor(const std::string& colour_name)
+int backend::ClientWidth(const TForm& form)
 {
-    QWidget* surface = Handle().container;
-    QPalette palette = surface->palette();
-    if (colour_name == "clBtnFace") {
-        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    } else if (colour_name == "clWindow") {
-        palette.setColor(QPalette::Window, palette.color(QPalette::Base));
-    } else {
-        throw Exception("unknown colour " + colour_name);
-    }
-    surface->setPalette(palette);
+    return window_of(form)->viewport()->width();
 }
 
-void TForm::SetFont(const std::string& name, int height, bool bold)
+int backend::ClientHeight(const TForm& form)
 {
-    QFont font(QString::fromStdString(name));
-    // A negative height is the character height in pixels, the em size.
-    font.setPixelSize(std::max(1, height < 0 ? -height : height));
-    font.setBold(bold);
-    window_of(this)->setFont(font);
-}
-
-int TForm::ClientWidth() const
-{
-    return window_of(this)->viewport()->width();
-}
-int TForm::ClientHeight() const
-{
-    return window_of(this)->viewport()->height();
+    return window_of(form)->viewport()->height();
 }
 
 // ---------------------------------------------------------------------------
+
+std::string backend::ProgramName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).baseName().toStdString();
+}
 
 void backend::ApplicationCreated()
 {
     QApplication::setWindowIcon(QIcon(":/varnolt/mainicon.ico"));
-    QApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
     install_accessibility();
 }
 
@@ -120,23 +144,14 @@ void backend::ApplicationDestroyed()
     uninstall_accessibility();
 }
 
-void TApplication::Initialize() {}
-
-AnsiString TApplication::Title() const
+void backend::ShowTitle(const std::string& title)
 {
-    return QCoreApplication::applicationName().toStdString();
+    QCoreApplication::setApplicationName(QString::fromStdString(title));
+    if (Application && Application->MainForm()) set_x11_icon_name(window_of(*Application->MainForm()), title);
 }
 
-void TApplication::SetTitle(const AnsiString& title)
+void backend::RunMessageLoop()
 {
-    QCoreApplication::setApplicationName(QString::fromStdString(title.str()));
-    if (main_form_) set_x11_icon_name(window_of(main_form_), title.str());
-}
-
-void TApplication::Run()
-{
-    if (!main_form_) return;
-    main_form_->Show();
     QApplication::exec();
 }
 

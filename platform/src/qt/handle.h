@@ -14,3 +14,9 @@ struct ControlHandle {
     QPointer<QWidget> widget;
     QPointer<QWidget> container;
 };
+
+class TControl;
+
+// The control a widget stands for, kept on the widget; null for any other.
+void set_control_of(QWidget* widget, TControl* control);
+TControl* control_of(const QObject* object);

@@ -23,6 +23,9 @@ timespec from_milliseconds(unsigned milliseconds)
 // The timer's file descriptor, opened on the first start and kept until the
 // timer goes; disarmed while the timer does not run.
 struct TTimer::Clock {
+    explicit Clock(TTimer& timer) : owner(timer) {}
+
+    TTimer& owner;
     int fd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
     bool armed = false;
@@ -33,13 +36,13 @@ struct TTimer::Clock {
         if (fd >= 0) ::close(fd);
     }
 
-    bool open(TTimer& owner)
+    bool open()
     {
         if (fd >= 0) return true;
         fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         if (fd < 0) return false;
         notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this, &owner] {
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] {
             std::uint64_t expirations = 0;
             // Nothing to read means the timer was re-armed since it became readable.
             if (::read(fd, &expirations, sizeof expirations) != sizeof expirations) return;
@@ -65,13 +68,19 @@ struct TTimer::Clock {
     }
 };
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(std::make_unique<Clock>()) {}
-
-TTimer::~TTimer() = default;
-
-bool backend::ClockOpen(TTimer::Clock& clock, TTimer& owner)
+TTimer::Clock* backend::MakeClock(TTimer& owner)
 {
-    return clock.open(owner);
+    return new TTimer::Clock(owner);
+}
+
+void backend::ReleaseClock(TTimer::Clock* clock)
+{
+    delete clock;
+}
+
+bool backend::ClockOpen(TTimer::Clock& clock)
+{
+    return clock.open();
 }
 
 void backend::ClockArm(TTimer::Clock& clock, unsigned milliseconds)

@@ -1,5 +1,8 @@
 #include "widgets.h"
 
+#include "handle.h"
+#include "input.h"
+
 #include <QBackingStore>
 #include <QKeyEvent>
 #include <QPainter>
@@ -78,7 +81,7 @@ bool ArrowKeyFocus::handle(QKeyEvent* event) const
         default:
             return false;
     }
-    if (QWidget* next = target ? target(forward) : nullptr) next->setFocus(Qt::TabFocusReason);
+    if (moved) moved(forward);
     return true;
 }
 
@@ -97,25 +100,7 @@ void ButtonWidget::keyPressEvent(QKeyEvent* event)
     QPushButton::keyPressEvent(event);
 }
 
-int LabelWidget::text_width(const QString& text)
-{
-    const auto known = widths_.constFind(text);
-    if (known != widths_.constEnd()) return *known;
-    // Texts the operator's actions cannot bring back are few; a bound keeps any
-    // run of distinct texts from growing the table.
-    if (widths_.size() >= 1024) widths_.clear();
-    const int width = fontMetrics().horizontalAdvance(text);
-    widths_.insert(text, width);
-    return width;
-}
-
-void LabelWidget::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::FontChange) widths_.clear();
-    QLabel::changeEvent(event);
-}
-
-FormWindow::FormWindow() : surface_(new QWidget)
+FormWindow::FormWindow(TForm& form) : form_(form), surface_(new QWidget)
 {
     // Only the controls are focus stops: a press on the form, or on anything in
     // it that takes no focus, leaves the focus where it is.
@@ -267,6 +252,14 @@ bool FormWindow::event(QEvent* event)
             apply_outer_size();
         }
         if (event->type() == QEvent::Resize) outer_size = size().grownBy(frame_extents);
+        PlatformInput::Placed(form_, frameGeometry().x(), frameGeometry().y(), outer_size.width(),
+                              outer_size.height());
     }
     return handled;
+}
+
+bool FormWindow::focusNextPrevChild(bool next)
+{
+    PlatformInput::TabKey(form_, dynamic_cast<TWinControl*>(control_of(focusWidget())), next);
+    return true;
 }

@@ -30,6 +30,7 @@ protected:
 };
 
 class QScreen;
+class TForm;
 
 // How long one refresh of the screen lasts, in milliseconds (60 Hz when the
 // screen does not say).
@@ -55,27 +56,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A line of text that remembers how wide the texts it has shown are: measuring a
-// text means shaping it, which costs more than showing it, and a readout comes
-// back to the same few hundred texts again and again.
+// A line of text, drawn as part of its parent's surface.
 class LabelWidget : public QLabel, public SurfaceControl {
 public:
     explicit LabelWidget(QWidget* parent = nullptr) : QLabel(parent) {}
-    int text_width(const QString& text);
-
-protected:
-    void changeEvent(QEvent* event) override;  // a new font forgets the widths
-
-private:
-    QHash<QString, int> widths_;
 };
 
-// The arrow keys of a control that does not use them itself: they move the
-// focus to the widget that target names for the direction (forward for Right
-// and Down), as a form does on the platform; Qt's buttons would otherwise move
-// it by their places on the screen.
+// The arrow keys of a control that does not use them itself: they are handed
+// to moved (forward for Right and Down), which moves the focus as a form does
+// on the platform; Qt's buttons would otherwise move it by their places on the
+// screen.
 struct ArrowKeyFocus {
-    std::function<QWidget*(bool forward)> target;
+    std::function<void(bool forward)> moved;
     // Whether the event was an arrow key, now handled.
     bool handle(QKeyEvent* event) const;
 };
@@ -108,17 +100,13 @@ protected:
 // frame of the first change.
 class FormWindow : public QScrollArea {
 public:
-    FormWindow();
+    explicit FormWindow(TForm& form);
     QWidget* surface() const { return surface_; }
 
     // The frame the window manager puts around the client area: assumed until
     // the window has been shown in a frame.
     QMargins frame_extents{4, 23, 4, 4};
     QSize outer_size{0, 0};
-
-    // The control that has the focus when the window first opens: the first of
-    // its focus order.
-    QPointer<QWidget> first_focus;
 
     void apply_outer_size();
     void update_scroll_extent();
@@ -135,6 +123,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Tab and Shift+Tab follow the form's focus order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct DueSurface {
@@ -148,6 +138,7 @@ private:
     qint64 frame_length() const;
     void paint_surface(QWidget* widget, const QRegion& region);
 
+    TForm& form_;
     QWidget* surface_;
     std::vector<DueSurface> due_surfaces_;
     QRegion unpresented_;

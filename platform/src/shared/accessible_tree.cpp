@@ -44,7 +44,7 @@ const TLabel* label_above(const TControl& control)
 {
     if (!control.Parent()) return nullptr;
     const TLabel* nearest = nullptr;
-    for (const TControl* child : backend::ControlsIn(*control.Parent())) {
+    for (const TControl* child : layer::ControlsIn(*control.Parent())) {
         const auto* label = dynamic_cast<const TLabel*>(child);
         if (!label || !label->Visible()) continue;
         const int bottom = label->Top() + label->Height();
@@ -74,7 +74,7 @@ ImagePlace PlaceOf(const TImage& image)
 {
     ImagePlace place;
     if (!image.Parent()) return place;
-    for (const TControl* child : backend::ControlsIn(*image.Parent())) {
+    for (const TControl* child : layer::ControlsIn(*image.Parent())) {
         const auto* other = dynamic_cast<const TImage*>(child);
         if (!other || !same_bounds(*other, image)) continue;
         if (!place.first) place.first = other;
@@ -88,7 +88,7 @@ ImagePlace PlaceOf(const TImage& image)
 std::vector<const TControl*> MembersOf(const TWinControl& parent)
 {
     std::vector<const TControl*> members;
-    for (const TControl* child : backend::ControlsIn(parent)) {
+    for (const TControl* child : layer::ControlsIn(parent)) {
         if (const auto* image = dynamic_cast<const TImage*>(child)) {
             const ImagePlace place = PlaceOf(*image);
             if (place.first != image || !place.shown) continue;

@@ -1,8 +1,11 @@
-// What a backend of the layer (Qt 6 on Linux, Win32 on Windows, the browser) does for the
-// sources that both share. The shared sources hold the components and their
-// ownership, the form description reader and loader, event dispatch, the
-// timer's rules and the standard report's rules; each backend implements these
-// few platform calls and the rest of the public headers. Private to the layer.
+// What a backend of the layer (Qt 6 on Linux, Win32 on Windows, the browser)
+// does: the platform calls below, one line each, grouped by kind of control.
+// Every member of the layer's classes is defined in the shared sources, which
+// keep the state and the rules and call these for what only the platform can
+// do: make the native object, show a state it is told, measure text, paint,
+// move the focus, run the clock and the message loop, show the error box and
+// read the program's resources. The operator's input comes back through
+// PlatformInput (input.h). Private to the layer.
 #pragma once
 
 #include <functional>
@@ -10,57 +13,106 @@
 #include <vector>
 
 #include "bitmap_file.h"
+#include "form_look.h"
 #include "platform/controls.h"
 
 class TForm;
 
 namespace backend {
 
-// The bytes of the program's resource of that name (a plain name such as
-// "TFORM1" or "lamp_on.bmp"); false when the program has none.
-bool ReadResource(const std::string& name, std::string& bytes);
+// ---- Every control
+void ReleaseControl(ControlHandle* handle);                       // the control is gone
+void ShowParent(TControl& control, TWinControl* before);           // Parent() is new; before was the last
+void ShowBounds(TControl& control);                                // Left() ... Height() are new
+void ShowVisible(TControl& control);                               // Visible() is new
+void ShowCaption(TControl& control);                               // Caption() is new
+void ShowName(TControl& control);                                  // Name() is new
+void MoveFocus(TWinControl& control);                              // the keyboard focus goes to it
+void InvalidateSurface(TWinControl& control);                      // as TWinControl::Invalidate
+void UpdateSurface(TWinControl& control);                          // as TWinControl::Update
+int TextWidth(const TForm* form, const std::string& text);         // in the form's font, or the default
+int LineHeight(const TForm* form);                                 // likewise
+int CellHeight(const Font& font);                                  // of a line in that font
 
-// The bytes of a picture resource named in a layout. Raises Exception when the
-// name is no plain resource name or the program has no such resource. Shared.
-std::string ReadPictureResource(const AnsiString& name);
+// ---- Group box
+ControlHandle* MakeGroupBox(TGroupBox& box);
 
-// Shows what an image is to show of its picture from now on: pixels of
-// BitmapPixels, those that let what lies beneath show with alpha 0, or none.
+// ---- Track bar
+ControlHandle* MakeTrackBar(TTrackBar& bar);
+void ShowRange(TTrackBar& bar);     // Min(), Max(), Frequency(), LineSize(), PageSize()
+void ShowPosition(TTrackBar& bar);  // Position()
+void ShowLook(TTrackBar& bar);      // Orientation(), TickMarks(), TickStyle(), SliderVisible()
+
+// ---- Image
+ControlHandle* MakeImage(TImage& image);
+// What it shows of its picture from now on: pixels of BitmapPixels, those that
+// let what lies beneath show with alpha 0, or none.
 void ShowPicture(TImage& image, BitmapPixels shown);
 
-// The application object is made, or goes: the platform's own start-up for it
-// (its icon, its default title from the executable's name) and shutdown.
-void ApplicationCreated();
-void ApplicationDestroyed();
+// ---- Label
+ControlHandle* MakeLabel(TLabel& label);
 
+// ---- Check box
+ControlHandle* MakeCheckBox(TCheckBox& box);
+void ShowChecked(TCheckBox& box);  // Checked()
+
+// ---- Button
+ControlHandle* MakeButton(TButton& button);
+
+// ---- Form
+ControlHandle* MakeForm(TForm& form);
+void ShowLook(TForm& form);          // the colour and font of FormLook()
+void FormLoaded(TForm& form);        // its layout is in place, with FocusOrder()
+void ShowForm(TForm& form);          // opens it, the focus on the first of FocusOrder() if none has it
+void CloseForm(TForm& form);         // closes it as the operator would
+int ClientWidth(const TForm& form);  // of the area inside the frame and the scroll bars
+int ClientHeight(const TForm& form);
+
+// ---- Application
+std::string ProgramName();  // the executable's name, without folder or extension
+void ApplicationCreated();  // the platform's start-up and shutdown for the application object
+void ApplicationDestroyed();
+void ShowTitle(const std::string& title);
+void RunMessageLoop();  // until the main form is closed, or hands the program to the page's loop
 // The platform's modal error box: the stop icon, one OK button, the caption
 // title and the text as given. closed is called once the user has closed it: a
 // platform whose box runs a message loop of its own calls it before returning;
 // one whose page cannot wait (the browser) returns at once and calls it later.
 void ShowErrorBox(const std::string& title, const std::string& text, std::function<void()> closed);
 
-// A form's layout has been loaded: focus_order is every control of it that is a
-// focus stop, in the order Tab moves through them (the first has the focus when
-// the form opens).
-void FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_order);
+// ---- Resources
+// The bytes of the program's resource of that name (a plain name such as
+// "TFORM1" or "lamp_on.bmp"); false when the program has none.
+bool ReadResource(const std::string& name, std::string& bytes);
 
-// The controls whose parent is parent, in creation order: the components of
-// the form that holds it. Shared.
-std::vector<TControl*> ControlsIn(const TWinControl& parent);
-
-// Where an arrow key moves the focus from a control that does not use the
-// arrows itself (a check box, a button): the previous (Left, Up) or next (Right,
-// Down) shown focus stop of the same parent in tab order, wrapping within that
-// parent. Shared.
-TWinControl* ArrowKeyTarget(const TWinControl& from, bool forward);
-
-// The platform's periodic timer behind a TTimer: opened on the first start and
-// kept until the TTimer goes. open returns false when the platform has no timer
-// to give; a ready clock calls owner.Timer() once each period while armed, ticks
-// that fall due while the thread is busy merged into one.
-bool ClockOpen(TTimer::Clock& clock, TTimer& owner);
+// ---- Clock: the platform's periodic timer behind a TTimer, opened on the first
+// start and kept until the TTimer goes. ClockOpen returns false when the
+// platform has no timer to give; an armed clock calls Timer() of its owner once
+// each period, ticks that fall due while the thread is busy merged into one.
+TTimer::Clock* MakeClock(TTimer& owner);
+void ReleaseClock(TTimer::Clock* clock);
+bool ClockOpen(TTimer::Clock& clock);
 void ClockArm(TTimer::Clock& clock, unsigned milliseconds);
 void ClockDisarm(TTimer::Clock& clock);
 bool ClockArmed(const TTimer::Clock& clock);
 
 }  // namespace backend
+
+// What the shared sources offer the backends.
+namespace layer {
+
+// The controls whose parent is parent, in creation order: the components of
+// the form that holds it.
+std::vector<TControl*> ControlsIn(const TWinControl& parent);
+
+// The form that holds the control, if any.
+const TForm* FormOf(const TControl& control);
+
+// Whether the control and every parent of it are shown.
+bool Showing(const TControl& control);
+
+// The bytes of a picture resource named in a layout. Raises Exception when the
+// name is no plain resource name or the program has no such resource.
+std::string ReadPictureResource(const AnsiString& name);
+
+}  // namespace layer

@@ -8,6 +8,7 @@
 
 #include "backend.h"
 #include "form_description.h"
+#include "form_look.h"
 #include "platform/forms.h"
 
 namespace {
@@ -256,34 +257,18 @@ private:
 // Keyboard focus runs through each parent's controls in tab order, entering a
 // control's own children right after it. The controls with a tab order are the
 // focus stops; the others (group boxes, the form) only hold them.
-void collect_focus_order(const TWinControl& parent, const TForm& form, std::vector<TWinControl*>& order)
+void collect_focus_order(const TWinControl& parent, std::vector<TWinControl*>& order)
 {
     std::vector<TWinControl*> children;
-    for (int i = 0; i < form.ComponentCount(); ++i) {
-        auto* child = dynamic_cast<TWinControl*>(form.Components(i));
-        if (child && child->Parent() == &parent) children.push_back(child);
-    }
+    for (TControl* control : layer::ControlsIn(parent))
+        if (auto* child = dynamic_cast<TWinControl*>(control)) children.push_back(child);
     std::stable_sort(children.begin(), children.end(), [](const TWinControl* a, const TWinControl* b) {
         return a->TabOrder() < b->TabOrder();
     });
     for (TWinControl* child : children) {
         if (child->TabStop()) order.push_back(child);
-        collect_focus_order(*child, form, order);
+        collect_focus_order(*child, order);
     }
-}
-
-// The focus stops among a parent's own controls, in tab order.
-std::vector<TWinControl*> focus_stops_of(const TWinControl& parent)
-{
-    std::vector<TWinControl*> stops;
-    for (TControl* control : backend::ControlsIn(parent)) {
-        auto* child = dynamic_cast<TWinControl*>(control);
-        if (child && child->TabStop() && child->Visible()) stops.push_back(child);
-    }
-    std::stable_sort(stops.begin(), stops.end(), [](const TWinControl* a, const TWinControl* b) {
-        return a->TabOrder() < b->TabOrder();
-    });
-    return stops;
 }
 
 // Marks a form as loading for as long as it exists, so that no event fires.
@@ -308,12 +293,12 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& class_nam
         LoadingScope loading(*this);
         Loader(*this, published).Load(root, class_name);
     }
-    std::vector<TWinControl*> focus_order;
-    collect_focus_order(*this, *this, focus_order);
-    backend::FormLoaded(*this, focus_order);
+    look_->focus_order.clear();
+    collect_focus_order(*this, look_->focus_order);
+    backend::FormLoaded(*this);
 }
 
-std::vector<TControl*> backend::ControlsIn(const TWinControl& parent)
+std::vector<TControl*> layer::ControlsIn(const TWinControl& parent)
 {
     std::vector<TControl*> children;
     const TComponent* form = &parent;
@@ -324,14 +309,4 @@ std::vector<TControl*> backend::ControlsIn(const TWinControl& parent)
         if (control && control->Parent() == &parent) children.push_back(control);
     }
     return children;
-}
-
-TWinControl* backend::ArrowKeyTarget(const TWinControl& from, bool forward)
-{
-    if (!from.Parent()) return nullptr;
-    const std::vector<TWinControl*> stops = focus_stops_of(*from.Parent());
-    const auto at = std::find(stops.begin(), stops.end(), &from);
-    if (at == stops.end()) return nullptr;
-    const std::size_t count = stops.size(), index = static_cast<std::size_t>(at - stops.begin());
-    return stops[forward ? (index + 1) % count : (index + count - 1) % count];
 }

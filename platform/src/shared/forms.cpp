@@ -1,12 +1,14 @@
 // What forms and the application object do on every platform: the published
-// members, the loading of a form's stored layout, and the standard report with
-// its text rule and its queue.
+// members, the loading of a form's stored layout, the form's colour, font and
+// measured texts, the title, and the standard report with its text rule and
+// its queue.
 #include "platform/forms.h"
 
 #include <algorithm>
 #include <deque>
 
 #include "backend.h"
+#include "form_look.h"
 #include "platform/testing.h"
 
 TApplication* Application = nullptr;
@@ -16,6 +18,10 @@ namespace {
 std::function<void()> layout_load_hook;
 
 constexpr std::size_t MAX_WAITING_REPORTS = 8;
+
+// Texts the operator's actions cannot bring back are few; a bound keeps any run
+// of distinct texts from growing a form's table of widths.
+constexpr std::size_t MAX_MEASURED_TEXTS = 1024;
 
 // The platform's report adds a full stop to a message whose last character sorts
 // after ".".
@@ -41,14 +47,14 @@ void platform_testing::SetLayoutLoadHook(std::function<void()> hook)
     layout_load_hook = std::move(hook);
 }
 
-std::string backend::ReadPictureResource(const AnsiString& name)
+std::string layer::ReadPictureResource(const AnsiString& name)
 {
     const std::string& file_name = name.str();
     // Resources are plain names among the program's own; no path reaches beyond them.
     if (file_name.empty() || file_name.find_first_of("/\\") != std::string::npos)
         throw Exception("\"" + file_name + "\" is not the name of a picture resource");
     std::string bytes;
-    if (!ReadResource(file_name, bytes)) throw Exception("no picture resource \"" + file_name + "\"");
+    if (!backend::ReadResource(file_name, bytes)) throw Exception("no picture resource \"" + file_name + "\"");
     return bytes;
 }
 
@@ -71,7 +77,91 @@ std::vector<std::string> FormPublication::FieldNames() const
     return names;
 }
 
+SystemColour ColourNamed(const std::string& name)
+{
+    if (name == "clBtnFace") return SystemColour::ButtonFace;
+    if (name == "clWindow") return SystemColour::Window;
+    if (name == "clWindowText") return SystemColour::WindowText;
+    throw Exception("unknown colour " + name);
+}
+
 // ---------------------------------------------------------------------------
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, backend::MakeForm(*this)), look_(std::make_unique<Look>()) {}
+
+TForm::~TForm()
+{
+    if (Application) Application->FormDestroyed(this);
+    // The owned controls go first, while the window they live in still exists.
+    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+}
+
+void TForm::Show()
+{
+    backend::ShowForm(*this);
+}
+
+void TForm::Close()
+{
+    backend::CloseForm(*this);
+}
+
+void TForm::SetColor(const std::string& colour_name)
+{
+    look_->colour = ColourNamed(colour_name);
+    backend::ShowLook(*this);
+}
+
+void TForm::SetFont(const std::string& name, int height, bool bold)
+{
+    Font font{name, look_->font.pixels, bold};
+    if (height < 0) font.pixels = -height;
+    if (height > 0) {
+        // The cell's height: the largest characters whose line fits in it.
+        font.pixels = height;
+        while (font.pixels > 1 && backend::CellHeight(font) > height) --font.pixels;
+    }
+    look_->font = font;
+    look_->font_set = true;
+    look_->text_widths.clear();
+    look_->line_height = 0;
+    backend::ShowLook(*this);
+    // The labels' sizes were measured in the old font.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* label = dynamic_cast<TLabel*>(Components(i))) label->SetAutoSize(label->AutoSize());
+}
+
+int TForm::ClientWidth() const
+{
+    return backend::ClientWidth(*this);
+}
+
+int TForm::ClientHeight() const
+{
+    return backend::ClientHeight(*this);
+}
+
+int TForm::TextWidth(const std::string& text) const
+{
+    auto& widths = look_->text_widths;
+    const auto known = widths.find(text);
+    if (known != widths.end()) return known->second;
+    if (widths.size() >= MAX_MEASURED_TEXTS) widths.clear();
+    const int width = backend::TextWidth(this, text);
+    widths.emplace(text, width);
+    return width;
+}
+
+int TForm::LineHeight() const
+{
+    if (look_->line_height == 0) look_->line_height = backend::LineHeight(this);
+    return look_->line_height;
+}
+
+const std::vector<TWinControl*>& TForm::FocusOrder() const
+{
+    return look_->focus_order;
+}
 
 void TForm::LoadLayout(const std::string& class_name, const FormPublication& published)
 {
@@ -95,6 +185,22 @@ TApplication::TApplication() : TComponent(nullptr), reports_(std::make_unique<Re
 {
     SetName("Application");
     backend::ApplicationCreated();
+    title_ = backend::ProgramName();
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::SetTitle(const AnsiString& title)
+{
+    title_ = title;
+    backend::ShowTitle(title_.str());
+}
+
+void TApplication::Run()
+{
+    if (!main_form_) return;
+    main_form_->Show();
+    backend::RunMessageLoop();
 }
 
 TApplication::~TApplication()

@@ -12,7 +12,7 @@ TBitmap::~TBitmap() = default;
 
 void TBitmap::LoadFromResourceName(const AnsiString& name)
 {
-    const std::string bytes = backend::ReadPictureResource(name);
+    const std::string bytes = layer::ReadPictureResource(name);
     Image read;
     if (!read_bitmap_file(bytes, read))
         throw Exception("picture resource \"" + name.str() + "\" is no readable bitmap");

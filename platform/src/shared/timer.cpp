@@ -21,6 +21,12 @@ void platform_testing::SetClocksHeld(bool held)
     clocks_held = held;
 }
 
+TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(backend::MakeClock(*this), &backend::ReleaseClock)
+{
+}
+
+TTimer::~TTimer() = default;
+
 void TTimer::SetEnabled(bool enabled)
 {
     if (enabled == enabled_) return;
@@ -50,7 +56,7 @@ void TTimer::UpdateTimer()
 {
     backend::ClockDisarm(*clock_);
     if (!enabled_ || interval_ == 0 || !on_timer_) return;
-    if (timer_starts_fail || !backend::ClockOpen(*clock_, *this))
+    if (timer_starts_fail || !backend::ClockOpen(*clock_))
         throw EOutOfResources("Not enough timers available");
     backend::ClockArm(*clock_, clocks_held ? HELD_PERIOD : interval_);
     ++starts_;

@@ -1,0 +1,335 @@
+// The controls' state and rules, the same on every platform: writing the
+// current value changes nothing, a track bar keeps its position within its
+// range and notifies every change, a check box clicks whenever its state
+// changes, a label sizes itself to its caption. The backend shows each new
+// state it is told.
+#include <algorithm>
+
+#include "backend.h"
+#include "input.h"
+#include "platform/forms.h"
+
+TControl::TControl(TComponent* owner, ControlHandle* handle)
+    : TComponent(owner), handle_(handle, &backend::ReleaseControl)
+{
+}
+
+TControl::~TControl()
+{
+    if (parent_) {
+        TWinControl* before = parent_;
+        parent_ = nullptr;
+        backend::ShowParent(*this, before);
+    }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    backend::ShowBounds(*this);
+}
+
+void TControl::SetVisible(bool visible)
+{
+    if (visible == visible_) return;
+    visible_ = visible;
+    backend::ShowVisible(*this);
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == parent_) return;
+    TWinControl* before = parent_;
+    parent_ = parent;
+    backend::ShowParent(*this, before);
+}
+
+void TControl::SetCaption(const AnsiString& caption)
+{
+    if (caption == caption_) return;
+    caption_ = caption;
+    backend::ShowCaption(*this);
+    CaptionChanged();
+}
+
+void TControl::SetName(const AnsiString& name)
+{
+    TComponent::SetName(name);
+    backend::ShowName(*this);
+}
+
+// ---------------------------------------------------------------------------
+
+void TWinControl::Invalidate()
+{
+    backend::InvalidateSurface(*this);
+}
+
+void TWinControl::Update()
+{
+    backend::UpdateSurface(*this);
+}
+
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, backend::MakeGroupBox(*this)) {}
+
+// ---------------------------------------------------------------------------
+
+TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner, backend::MakeTrackBar(*this))
+{
+    backend::ShowRange(*this);
+    backend::ShowPosition(*this);
+    backend::ShowLook(*this);
+}
+
+// The original platform's trackbar: a new bound moves the position into it,
+// leaving the other bound where it is, and a position is put below Max after
+// it is put above Min.
+void TTrackBar::SetMin(int min)
+{
+    if (min == min_) return;
+    min_ = min;
+    backend::ShowRange(*this);
+    if (position_ < min_) MovePosition(min_);
+}
+
+void TTrackBar::SetMax(int max)
+{
+    if (max == max_) return;
+    max_ = max;
+    backend::ShowRange(*this);
+    if (position_ > max_) MovePosition(max_);
+}
+
+void TTrackBar::SetPosition(int position)
+{
+    position = std::min(std::max(position, min_), max_);
+    if (position == position_) return;
+    MovePosition(position);
+}
+
+void TTrackBar::MovePosition(int position)
+{
+    position_ = position;
+    backend::ShowPosition(*this);
+    Changed();
+}
+
+void TTrackBar::SetFrequency(int frequency)
+{
+    if (frequency == frequency_) return;
+    frequency_ = frequency;
+    backend::ShowRange(*this);
+}
+
+void TTrackBar::SetLineSize(int line_size)
+{
+    if (line_size == line_size_) return;
+    line_size_ = line_size;
+    backend::ShowRange(*this);
+}
+
+void TTrackBar::SetPageSize(int page_size)
+{
+    if (page_size == page_size_) return;
+    page_size_ = page_size;
+    backend::ShowRange(*this);
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation orientation)
+{
+    if (orientation == orientation_) return;
+    orientation_ = orientation;
+    backend::ShowLook(*this);
+}
+
+void TTrackBar::SetTickMarks(TTickMark tick_marks)
+{
+    if (tick_marks == tick_marks_) return;
+    tick_marks_ = tick_marks;
+    backend::ShowLook(*this);
+}
+
+void TTrackBar::SetTickStyle(TTickStyle tick_style)
+{
+    if (tick_style == tick_style_) return;
+    tick_style_ = tick_style;
+    backend::ShowLook(*this);
+}
+
+void TTrackBar::SetSliderVisible(bool visible)
+{
+    if (visible == slider_visible_) return;
+    slider_visible_ = visible;
+    backend::ShowLook(*this);
+}
+
+// ---------------------------------------------------------------------------
+
+TImage::TImage(TComponent* owner) : TControl(owner, backend::MakeImage(*this)) {}
+
+// ---------------------------------------------------------------------------
+
+TLabel::TLabel(TComponent* owner) : TControl(owner, backend::MakeLabel(*this)) {}
+
+void TLabel::SetAutoSize(bool auto_size)
+{
+    auto_size_ = auto_size;
+    CaptionChanged();
+}
+
+void TLabel::CaptionChanged()
+{
+    if (!auto_size_) return;
+    const TForm* form = layer::FormOf(*this);
+    const std::string& text = Caption().str();
+    if (form)
+        SetBounds(Left(), Top(), form->TextWidth(text), form->LineHeight());
+    else
+        SetBounds(Left(), Top(), backend::TextWidth(nullptr, text), backend::LineHeight(nullptr));
+}
+
+// ---------------------------------------------------------------------------
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, backend::MakeCheckBox(*this)) {}
+
+void TCheckBox::SetChecked(bool checked)
+{
+    if (checked == checked_) return;
+    checked_ = checked;
+    backend::ShowChecked(*this);
+    Click();
+}
+
+TButton::TButton(TComponent* owner) : TWinControl(owner, backend::MakeButton(*this)) {}
+
+// ---------------------------------------------------------------------------
+// The operator's input
+
+void PlatformInput::Scrolled(TTrackBar& bar, int position)
+{
+    position = std::min(std::max(position, bar.min_), bar.max_);
+    if (position != bar.position_) {
+        bar.MovePosition(position);
+        return;
+    }
+    backend::ShowPosition(bar);  // the platform's control shows the position kept
+    bar.Changed();
+}
+
+void PlatformInput::Scroll(TTrackBar& bar, ScrollAction action)
+{
+    const int wheel = std::min(3 * bar.LineSize(), bar.PageSize());
+    int target = bar.Position();
+    switch (action) {
+        case ScrollAction::LineUp:
+            target -= bar.LineSize();
+            break;
+        case ScrollAction::LineDown:
+            target += bar.LineSize();
+            break;
+        case ScrollAction::PageUp:
+            target -= bar.PageSize();
+            break;
+        case ScrollAction::PageDown:
+            target += bar.PageSize();
+            break;
+        case ScrollAction::Top:
+            target = bar.Min();
+            break;
+        case ScrollAction::Bottom:
+            target = bar.Max();
+            break;
+        case ScrollAction::WheelUp:
+            target -= wheel;
+            break;
+        case ScrollAction::WheelDown:
+            target += wheel;
+            break;
+    }
+    Scrolled(bar, target);
+}
+
+void PlatformInput::Toggled(TCheckBox& box, bool checked)
+{
+    box.SetChecked(checked);
+}
+
+void PlatformInput::Clicked(TButton& button)
+{
+    button.Click();
+}
+
+namespace {
+
+// The focus stops among a parent's own controls that are shown, in tab order.
+std::vector<TWinControl*> focus_stops_of(const TWinControl& parent)
+{
+    std::vector<TWinControl*> stops;
+    for (TControl* control : layer::ControlsIn(parent)) {
+        auto* child = dynamic_cast<TWinControl*>(control);
+        if (child && child->TabStop() && child->Visible()) stops.push_back(child);
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const TWinControl* a, const TWinControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
+    return stops;
+}
+
+}  // namespace
+
+void PlatformInput::ArrowKey(TWinControl& from, bool forward)
+{
+    if (!from.Parent()) return;
+    const std::vector<TWinControl*> stops = focus_stops_of(*from.Parent());
+    const auto at = std::find(stops.begin(), stops.end(), &from);
+    if (at == stops.end()) return;
+    const std::size_t count = stops.size(), index = static_cast<std::size_t>(at - stops.begin());
+    backend::MoveFocus(*stops[forward ? (index + 1) % count : (index + count - 1) % count]);
+}
+
+void PlatformInput::TabKey(TForm& form, const TWinControl* focused, bool forward)
+{
+    const std::vector<TWinControl*>& order = form.FocusOrder();
+    const std::size_t count = order.size();
+    if (count == 0) return;
+    const auto found = std::find(order.begin(), order.end(), focused);
+    std::size_t at = found == order.end() ? (forward ? count - 1 : 0)
+                                          : static_cast<std::size_t>(found - order.begin());
+    for (std::size_t step = 0; step < count; ++step) {
+        at = forward ? (at + 1) % count : (at + count - 1) % count;
+        if (layer::Showing(*order[at])) {
+            backend::MoveFocus(*order[at]);
+            return;
+        }
+    }
+}
+
+void PlatformInput::Placed(TForm& form, int left, int top, int width, int height)
+{
+    form.left_ = left;
+    form.top_ = top;
+    form.width_ = std::max(0, width);
+    form.height_ = std::max(0, height);
+}
+
+// ---------------------------------------------------------------------------
+
+const TForm* layer::FormOf(const TControl& control)
+{
+    for (const TControl* at = &control; at; at = at->Parent())
+        if (const auto* form = dynamic_cast<const TForm*>(at)) return form;
+    return nullptr;
+}
+
+bool layer::Showing(const TControl& control)
+{
+    for (const TControl* at = &control; at; at = at->Parent())
+        if (!at->Visible()) return false;
+    return true;
+}

@@ -74,9 +74,6 @@ struct Frame {
 };
 Frame frame_of(const TForm& form);
 
-// The width of the text in the control's font, as the platform measures it.
-int text_width(const TControl& control, const std::string& text);
-
 constexpr std::uint32_t rgb(int red, int green, int blue)
 {
     return static_cast<std::uint32_t>(red << 16 | green << 8 | blue);

@@ -136,11 +136,6 @@ Frame frame_of(const TForm& form)
             window->frameGeometry().height()};
 }
 
-int text_width(const TControl& control, const std::string& text)
-{
-    return widget_of(control)->fontMetrics().horizontalAdvance(QString::fromStdString(text));
-}
-
 struct Every::Clock {
     QTimer timer;
 };

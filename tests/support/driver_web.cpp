@@ -213,11 +213,6 @@ Frame frame_of(const TForm& form)
     return {caption, size[0], size[1]};
 }
 
-int text_width(const TControl& control, const std::string& text)
-{
-    return text_width_in_form_font(control, text);
-}
-
 struct Every::Clock {
     std::function<void()> action;
     int interval = 0;

@@ -214,21 +214,6 @@ Frame frame_of(const TForm& form)
     return {window_text(window_of(form)), outer.right - outer.left, outer.bottom - outer.top};
 }
 
-int text_width(const TControl& control, const std::string& text)
-{
-    POINT origin;
-    const HWND window = drawn_in(control, origin);
-    const HDC dc = GetDC(window);
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
-    const HGDIOBJ previous = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
-    const std::wstring wide = to_wide(text);
-    SIZE size{0, 0};
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-    SelectObject(dc, previous);
-    ReleaseDC(window, dc);
-    return size.cx;
-}
-
 // A window-message timer, which every message loop of the thread serves.
 struct Every::Clock {
     static void CALLBACK fire(HWND, UINT, UINT_PTR id, DWORD);

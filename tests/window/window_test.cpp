@@ -119,15 +119,20 @@ TEST_F(Window, WindowHasItsCaptionPlaceAndOuterSize)
     EXPECT_EQ(frame.height, 347);
 }
 
+// The readout's font is the window's: Times New Roman, bold, 13 pixels to the
+// em. "Step Counter: 7" is 88 pixels wide in it, 176 at twice the size; each
+// platform rounds the glyphs' advances its own way, which moves the sum by a
+// pixel or two.
 TEST_F(Window, ReadoutsTakeTheWidthOfTheirTextInTheCurrentFont)
 {
+    constexpr int ROUNDING = 2;
     Form1->Label1->SetCaption("Step Counter: 7");
-    EXPECT_EQ(Form1->Label1->Width(), driver::text_width(*Form1->Label1, "Step Counter: 7"));
+    EXPECT_NEAR(Form1->Label1->Width(), 88, ROUNDING);
     Form1->SetFont("Times New Roman", -26, true);
+    EXPECT_NEAR(Form1->Label1->Width(), 176, ROUNDING) << "a new font sizes the readout anew";
     Form1->Label1->SetCaption("Step Counter: 8");
     Form1->Label1->SetCaption("Step Counter: 7");  // a text measured before in the old font
-    EXPECT_EQ(Form1->Label1->Width(), driver::text_width(*Form1->Label1, "Step Counter: 7"));
-    EXPECT_GT(Form1->Label1->Width(), 150) << "measured in the new font";
+    EXPECT_NEAR(Form1->Label1->Width(), 176, ROUNDING) << "measured in the new font";
 }
 
 // ---------------------------------------------------------------------------

@@ -32,7 +32,8 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Description) return place().on ? QStringLiteral("on") : QStringLiteral("off");
+        if (kind == QAccessible::Description)
+            return place().on ? QStringLiteral("on") : QStringLiteral("off");
         return QAccessibleWidget::text(kind);
     }
 

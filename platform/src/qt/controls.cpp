@@ -67,7 +67,7 @@ void backend::ShowParent(TControl& control, TWinControl*)
     TWinControl* parent = control.Parent();
     widget->setParent(parent ? parent->Handle().container.data() : nullptr);
     widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
-    widget->setVisible(control.Visible());
+    widget->setVisible(control.Visible() && parent);  // a control with no parent waits hidden
 }
 
 void backend::ShowBounds(TControl& control)
@@ -83,7 +83,8 @@ void backend::ShowBounds(TControl& control)
 
 void backend::ShowVisible(TControl& control)
 {
-    control.Handle().widget->setVisible(control.Visible());
+    if (control.Parent() || dynamic_cast<FormWindow*>(control.Handle().widget.data()))
+        control.Handle().widget->setVisible(control.Visible());
 }
 
 void backend::ShowCaption(TControl& control)
@@ -170,7 +171,7 @@ void backend::ShowLook(TTrackBar& bar)
 {
     auto* slider = widget_of<TrackBarWidget>(bar);
     slider->setOrientation(bar.Orientation() == trHorizontal ? Qt::Horizontal : Qt::Vertical);
-    slider->setTickPosition(bar.TickStyle() == tsNone            ? QSlider::NoTicks
+    slider->setTickPosition(bar.TickStyle() == tsNone      ? QSlider::NoTicks
                             : bar.TickMarks() == tmTopLeft ? QSlider::TicksAbove
                             : bar.TickMarks() == tmBoth    ? QSlider::TicksBothSides
                                                            : QSlider::TicksBelow);

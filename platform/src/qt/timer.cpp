@@ -23,7 +23,7 @@ timespec from_milliseconds(unsigned milliseconds)
 // The timer's file descriptor, opened on the first start and kept until the
 // timer goes; disarmed while the timer does not run.
 struct TTimer::Clock {
-    explicit Clock(TTimer& timer) : owner(timer) {}
+    explicit Clock(TTimer& timed) : owner(timed) {}
 
     TTimer& owner;
     int fd = -1;

@@ -299,8 +299,8 @@ void PlatformInput::TabKey(TForm& form, const TWinControl* focused, bool forward
     const std::size_t count = order.size();
     if (count == 0) return;
     const auto found = std::find(order.begin(), order.end(), focused);
-    std::size_t at = found == order.end() ? (forward ? count - 1 : 0)
-                                          : static_cast<std::size_t>(found - order.begin());
+    std::size_t at =
+        found == order.end() ? (forward ? count - 1 : 0) : static_cast<std::size_t>(found - order.begin());
     for (std::size_t step = 0; step < count; ++step) {
         at = forward ? (at + 1) % count : (at + count - 1) % count;
         if (layer::Showing(*order[at])) {

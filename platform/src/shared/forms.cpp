@@ -54,7 +54,8 @@ std::string layer::ReadPictureResource(const AnsiString& name)
     if (file_name.empty() || file_name.find_first_of("/\\") != std::string::npos)
         throw Exception("\"" + file_name + "\" is not the name of a picture resource");
     std::string bytes;
-    if (!backend::ReadResource(file_name, bytes)) throw Exception("no picture resource \"" + file_name + "\"");
+    if (!backend::ReadResource(file_name, bytes))
+        throw Exception("no picture resource \"" + file_name + "\"");
     return bytes;
 }
 
@@ -87,7 +88,10 @@ SystemColour ColourNamed(const std::string& name)
 
 // ---------------------------------------------------------------------------
 
-TForm::TForm(TComponent* owner) : TWinControl(owner, backend::MakeForm(*this)), look_(std::make_unique<Look>()) {}
+TForm::TForm(TComponent* owner)
+    : TWinControl(owner, backend::MakeForm(*this)), look_(std::make_unique<Look>())
+{
+}
 
 TForm::~TForm()
 {
@@ -186,6 +190,7 @@ TApplication::TApplication() : TComponent(nullptr), reports_(std::make_unique<Re
     SetName("Application");
     backend::ApplicationCreated();
     title_ = backend::ProgramName();
+    backend::ShowTitle(title_.str());
 }
 
 void TApplication::Initialize() {}

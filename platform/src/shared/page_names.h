@@ -6,7 +6,8 @@
 // The kinds of element the page makes for the controls.
 #define VARNOLT_ELEMENT_KINDS(X) X(Form) X(GroupBox) X(TrackBar) X(Image) X(Label) X(CheckBox) X(Button)
 // What the operator does on a track bar that the layer carries out.
-#define VARNOLT_SCROLL_ACTIONS(X) X(LineUp) X(LineDown) X(PageUp) X(PageDown) X(Top) X(Bottom) X(WheelUp) X(WheelDown)
+#define VARNOLT_SCROLL_ACTIONS(X) \
+    X(LineUp) X(LineDown) X(PageUp) X(PageDown) X(Top) X(Bottom) X(WheelUp) X(WheelDown)
 // Where a track bar shows its ticks.
 #define VARNOLT_TICK_PLACES(X) X(NoTicks) X(TicksBelow) X(TicksAbove) X(TicksBoth)
 

@@ -21,7 +21,8 @@ void platform_testing::SetClocksHeld(bool held)
     clocks_held = held;
 }
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(backend::MakeClock(*this), &backend::ReleaseClock)
+TTimer::TTimer(TComponent* owner)
+    : TComponent(owner), clock_(backend::MakeClock(*this), &backend::ReleaseClock)
 {
 }
 

@@ -13,13 +13,13 @@
 
 #include "accessible_tree.h"
 #include "backend.h"
+#include "form_look.h"
 #include "handle.h"
 #include "platform/testing.h"
 #include "resources.h"
 
 namespace {
 
-std::string application_title;
 std::function<void()> report_closed;  // the open report's, until it is closed
 void (*program_end)() = nullptr;
 bool program_ending = false;
@@ -56,141 +56,131 @@ bool backend::ReadResource(const std::string& name, std::string& bytes)
     return false;
 }
 
-void backend::FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_order)
+namespace {
+
+// The form's font as CSS: its name quoted, and serif where the page has none of it.
+std::string css_font(const Font& font)
 {
-    ControlHandle& h = form.Handle();
-    h.focus_order = focus_order;
-    std::vector<int> elements;
-    for (const TWinControl* control : focus_order) elements.push_back(control->Handle().element);
-    web_form_set_focus_order(h.element, elements.data(), static_cast<int>(elements.size()));
-    // What a screen reader reads each control by; a label is read by its text.
-    for (int i = 0; i < form.ComponentCount(); ++i) {
-        const auto* control = dynamic_cast<const TControl*>(form.Components(i));
-        if (!control || dynamic_cast<const TLabel*>(control)) continue;
-        web_element_set_accessible_name(control->Handle().element, accessibility::NameOf(*control).c_str());
+    std::string quoted;
+    for (const char c : font.name)
+        if (c != '"' && c != '\\') quoted += c;
+    return std::string(font.bold ? "bold " : "") + std::to_string(std::max(1, font.pixels)) + "px \"" +
+           quoted + "\", serif";
+}
+
+// What the form's texts are measured in: its font, or the page's default.
+std::string font_of(const TForm* form)
+{
+    return form && form->FormLook().font_set ? css_font(form->FormLook().font) : "13px serif";
+}
+
+const char* css_colour(SystemColour colour)
+{
+    switch (colour) {
+        case SystemColour::Window:
+            return "var(--window)";
+        case SystemColour::WindowText:
+            return "var(--text)";
+        case SystemColour::ButtonFace:
+            break;
     }
+    return "var(--button-face)";
 }
 
-int text_width_in_form_font(const TControl& control, const std::string& text)
+int element_of(const TControl& control)
 {
-    const TForm* form = form_of(control);
-    if (!form) return web_text_width(ControlHandle::DEFAULT_FONT, text.c_str());
-    auto& widths = form->Handle().text_widths;
-    const auto known = widths.find(text);
-    if (known != widths.end()) return known->second;
-    // Texts the operator's actions cannot bring back are few; a bound keeps any
-    // run of distinct texts from growing the table.
-    if (widths.size() >= 1024) widths.clear();
-    const int width = web_text_width(form->Handle().font.c_str(), text.c_str());
-    widths.emplace(text, width);
-    return width;
+    return control.Handle().element;
 }
 
-int line_height_in_form_font(const TControl& control)
+}  // namespace
+
+int backend::TextWidth(const TForm* form, const std::string& text)
 {
-    // A readout that changes at every step sizes itself anew each time: the
-    // line is measured once per font, not at every step.
-    const TForm* form = form_of(control);
-    if (!form) return web_line_height(ControlHandle::DEFAULT_FONT);
-    int& height = form->Handle().line_height;
-    if (height == 0) height = web_line_height(form->Handle().font.c_str());
-    return height;
+    return web_text_width(font_of(form).c_str(), text.c_str());
+}
+
+int backend::LineHeight(const TForm* form)
+{
+    return web_line_height(font_of(form).c_str());
+}
+
+int backend::CellHeight(const Font& font)
+{
+    return web_line_height(css_font(font).c_str());
 }
 
 // ---------------------------------------------------------------------------
 
-TForm::TForm(TComponent* owner) : TWinControl(owner, std::make_unique<ControlHandle>(ElementKind::Form, this))
+ControlHandle* backend::MakeForm(TForm& form)
 {
+    return new ControlHandle(ElementKind::Form, form);
 }
 
-TForm::~TForm()
+void backend::ShowLook(TForm& form)
 {
-    if (Application) Application->FormDestroyed(this);
-    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    web_element_set_color(element_of(form), css_colour(form.FormLook().colour));
+    web_element_set_font(element_of(form), font_of(&form).c_str());
 }
 
-void TForm::Show()
+void backend::FormLoaded(TForm& form)
 {
-    const std::vector<TWinControl*>& order = Handle().focus_order;
-    web_form_show(Handle().element, order.empty() ? 0 : order.front()->Handle().element);
+    // What a screen reader reads each control by; a label is read by its text.
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        const auto* control = dynamic_cast<const TControl*>(form.Components(i));
+        if (!control || dynamic_cast<const TLabel*>(control)) continue;
+        web_element_set_accessible_name(element_of(*control), accessibility::NameOf(*control).c_str());
+    }
 }
 
-void TForm::Close()
+void backend::ShowForm(TForm& form)
 {
-    web_form_hide(Handle().element);
-    if (!Application || Application->MainForm() != this) return;
+    const std::vector<TWinControl*>& order = form.FocusOrder();
+    web_form_show(element_of(form), order.empty() ? 0 : element_of(*order.front()));
+}
+
+void backend::CloseForm(TForm& form)
+{
+    web_form_hide(element_of(form));
+    if (!Application || Application->MainForm() != &form) return;
     main_form_closed = true;
     // The program ends once the handler that closed it has returned.
     if (!page_wait) emscripten_async_call([](void*) { end_program_when_reports_closed(); }, nullptr, 0);
 }
 
-void TForm::SetColor(const std::string& colour_name)
+int backend::ClientWidth(const TForm& form)
 {
-    if (colour_name == "clBtnFace")
-        web_element_set_color(Handle().element, "var(--button-face)");
-    else if (colour_name == "clWindow")
-        web_element_set_color(Handle().element, "var(--window)");
-    else
-        throw Exception("unknown colour " + colour_name);
+    return std::max(0, form.Width() - 2 * FRAME_BORDER);
 }
 
-void TForm::SetFont(const std::string& name, int height, bool bold)
+int backend::ClientHeight(const TForm& form)
 {
-    // A negative height is the character height in pixels, the em size.
-    const int pixels = std::max(1, height < 0 ? -height : height);
-    std::string quoted;
-    for (const char c : name)
-        if (c != '"' && c != '\\') quoted += c;
-    ControlHandle& h = Handle();
-    h.font = std::string(bold ? "bold " : "") + std::to_string(pixels) + "px \"" + quoted + "\", serif";
-    h.text_widths.clear();
-    h.line_height = 0;
-    web_element_set_font(h.element, h.font.c_str());
-}
-
-int TForm::ClientWidth() const
-{
-    return std::max(0, Width() - 2 * FRAME_BORDER);
-}
-int TForm::ClientHeight() const
-{
-    return std::max(0, Height() - 2 * FRAME_BORDER - CAPTION_HEIGHT);
+    return std::max(0, form.Height() - 2 * FRAME_BORDER - CAPTION_HEIGHT);
 }
 
 // ---------------------------------------------------------------------------
 
-void backend::ApplicationCreated()
+std::string backend::ProgramName()
 {
-    // The default title is the program's name, without its folder or ending.
+    // The program's name, without its folder or ending.
     std::string name = web_program_name();
     name = name.substr(name.find_last_of('/') + 1);
-    application_title = name.substr(0, name.find('.'));
+    return name.substr(0, name.find('.'));
 }
+
+void backend::ApplicationCreated() {}
 
 void backend::ApplicationDestroyed()
 {
     report_closed = nullptr;
 }
 
-void TApplication::Initialize() {}
-
-AnsiString TApplication::Title() const
-{
-    return application_title;
-}
-
-void TApplication::SetTitle(const AnsiString& title)
-{
-    application_title = title.str();
-}
+void backend::ShowTitle(const std::string&) {}
 
 // The page's event loop runs the program from here on: the page hands it the
 // operator's input and the timer's ticks until the main form is closed.
-void TApplication::Run()
+void backend::RunMessageLoop()
 {
-    if (!main_form_) return;
     main_form_closed = false;
-    main_form_->Show();
     if (page_wait) {
         page_wait([] { return main_form_closed; });
         return;

@@ -1,12 +1,8 @@
-// What stands behind a control in the browser: an element of the page, made
-// with the control and removed with it, and the control's state, which the
-// layer keeps and the page shows. Private to the layer.
+// What stands behind a control in the browser: an element of the page, which
+// shows the state the layer keeps. Private to the layer.
 #pragma once
 
-#include <string>
-#include <unordered_map>
-#include <vector>
-
+#include "page_names.h"
 #include "platform/controls.h"
 
 class TForm;
@@ -29,7 +25,6 @@ void web_element_set_font(int element, const char* font);
 void web_element_set_color(int element, const char* color);
 int web_picture_make(const void* rgba, int width, int height);
 void web_element_set_picture(int element, int picture);
-void web_form_set_focus_order(int form, const int* elements, int count);
 void web_form_show(int form, int first_focus);
 void web_form_hide(int form);
 void web_focus(int element);
@@ -45,12 +40,10 @@ void web_program_ended();
 const char* web_program_name();
 }
 
-// The kinds of element the page makes, as page.js numbers them.
-enum class ElementKind { Form, GroupBox, TrackBar, Image, Label, CheckBox, Button };
-
+// An element of the page, made with the control and removed with it.
 struct ControlHandle {
-    ControlHandle(ElementKind element_kind, TControl* control)
-        : kind(element_kind), element(web_element_make(static_cast<int>(element_kind), control))
+    ControlHandle(ElementKind element_kind, TControl& control)
+        : kind(element_kind), element(web_element_make(static_cast<int>(element_kind), &control))
     {
     }
     ~ControlHandle() { web_element_remove(element); }
@@ -59,41 +52,12 @@ struct ControlHandle {
 
     const ElementKind kind;
     const int element;
-
-    int left = 0, top = 0, width = 0, height = 0;  // a form's are of the whole window, frame included
-    std::string text;
-
-    // A trackbar's.
-    int min = 0, max = 10, position = 0, frequency = 1, line_size = 1, page_size = 2;
-    TTrackBarOrientation orientation = trHorizontal;
-    TTickMark tick_marks = tmBottomRight;
-    TTickStyle tick_style = tsAuto;
-    bool thumb = true;
-
-    bool checked = false;  // a check box's
-
-    // A form's: its font as CSS, the widths of texts and the height of a line
-    // measured in it (0 until measured), and its focus stops in the order Tab
-    // moves through them.
-    static constexpr const char* DEFAULT_FONT = "13px serif";
-    std::string font = DEFAULT_FONT;
-    std::unordered_map<std::string, int> text_widths;
-    int line_height = 0;
-    std::vector<TWinControl*> focus_order;
 };
 
 // The frame around a form's client area: a 4-pixel border and a 19-pixel
 // caption bar, as the original platform's classic windows have.
 constexpr int FRAME_BORDER = 4;
 constexpr int CAPTION_HEIGHT = 19;
-
-// The form that holds the control, if any.
-const TForm* form_of(const TControl& control);
-
-// The width of the text, and the height of a line, in the font of the form that
-// holds the control.
-int text_width_in_form_font(const TControl& control, const std::string& text);
-int line_height_in_form_font(const TControl& control);
 
 // The program's end, which the process entry gives: it runs once the program
 // has ended (start-up returned, or the main form was closed) and no report is

@@ -20,6 +20,13 @@ mergeInto(LibraryManager.library, {
         // the readouts and lamps live to the eye at about an eighth of a core.
         FRAME_MILLISECONDS: 40,
 
+        // The names and numbers the layer shares with the page, read from the
+        // program on first use: ElementKind, ScrollAction, TickPlace, THUMB_WIDTH.
+        shared: null,
+        names: function() {
+            return Page.shared || (Page.shared = JSON.parse(UTF8ToString(_varnolt_page_names())));
+        },
+
         init: function() {
             Page.pending = new Map();
             document.addEventListener('keydown', function(event) { Page.keyDown(event); }, true);
@@ -28,8 +35,9 @@ mergeInto(LibraryManager.library, {
 
         make: function(kind, control) {
             var node, inner, container;
+            var Kind = Page.names().ElementKind;
             switch (kind) {
-                case 0:  // form: a frame with its caption bar around the client area
+                case Kind.Form:  // form: a frame with its caption bar around the client area
                     node = document.createElement('section');
                     node.className = 'form';
                     node.hidden = true;
@@ -47,7 +55,7 @@ mergeInto(LibraryManager.library, {
                     node.captionNode = title;
                     document.getElementById('screen').appendChild(node);
                     break;
-                case 1:  // group box: a framed area with its caption over the frame
+                case Kind.GroupBox:  // group box: a framed area with its caption over the frame
                     node = document.createElement('div');
                     node.className = 'group';
                     node.setAttribute('role', 'group');
@@ -56,7 +64,7 @@ mergeInto(LibraryManager.library, {
                     node.captionNode.className = 'legend';
                     inner = container = node;
                     break;
-                case 2:  // trackbar: the page's range input over a row of tick marks
+                case Kind.TrackBar:  // trackbar: the page's range input over a row of tick marks
                     node = document.createElement('div');
                     node.className = 'trackbar';
                     node.ticks = node.appendChild(document.createElement('div'));
@@ -65,17 +73,17 @@ mergeInto(LibraryManager.library, {
                     inner.type = 'range';
                     Page.trackBarInput(inner);
                     break;
-                case 3:  // image
+                case Kind.Image:
                     node = inner = document.createElement('img');
                     node.className = 'image';
                     node.draggable = false;
                     node.alt = '';
                     break;
-                case 4:  // label
+                case Kind.Label:
                     node = inner = document.createElement('div');
                     node.className = 'label';
                     break;
-                case 5:  // check box: the whole bounds are its caption, which toggles it
+                case Kind.CheckBox:  // check box: the whole bounds are its caption, which toggles it
                     node = document.createElement('label');
                     node.className = 'checkbox';
                     inner = node.appendChild(document.createElement('input'));
@@ -85,7 +93,7 @@ mergeInto(LibraryManager.library, {
                         if (!Page.ended) _varnolt_check_box_toggled(control, inner.checked ? 1 : 0);
                     });
                     break;
-                case 6:  // button
+                case Kind.Button:
                     node = inner = document.createElement('button');
                     node.className = 'button';
                     node.type = 'button';
@@ -98,13 +106,13 @@ mergeInto(LibraryManager.library, {
                     break;
             }
             // A control is of no size until it has bounds, as on the platform.
-            if (kind !== 0) node.style.width = node.style.height = '0px';
+            if (kind !== Kind.Form) node.style.width = node.style.height = '0px';
             var id = Page.free.length ? Page.free.pop() : Page.elements.length;
             Page.elements[id] = {kind: kind, control: control, node: node, inner: inner, container: container};
             inner.varnoltId = id;
             node.varnoltId = id;
-            if (kind === 2 || kind === 5 || kind === 6) inner.tabIndex = -1;  // Tab is the layer's to move
-            if (kind === 5 || kind === 6) {
+            if (kind === Kind.TrackBar || kind === Kind.CheckBox || kind === Kind.Button) inner.tabIndex = -1;  // Tab is the layer's to move
+            if (kind === Kind.CheckBox || kind === Kind.Button) {
                 // The arrows move the focus among the parent's focus stops.
                 var arrows = {ArrowLeft: 0, ArrowUp: 0, ArrowRight: 1, ArrowDown: 1};
                 inner.addEventListener('keydown', function(event) {
@@ -124,7 +132,10 @@ mergeInto(LibraryManager.library, {
         PAGE_REPEAT_MILLISECONDS: 500,
 
         trackBarInput: function(input) {
-            var actions = {ArrowLeft: 0, ArrowUp: 0, ArrowRight: 1, ArrowDown: 1, PageUp: 2, PageDown: 3, Home: 4, End: 5};
+            var Action = Page.names().ScrollAction;
+            var actions = {ArrowLeft: Action.LineUp, ArrowUp: Action.LineUp, ArrowRight: Action.LineDown,
+                           ArrowDown: Action.LineDown, PageUp: Action.PageUp, PageDown: Action.PageDown,
+                           Home: Action.Top, End: Action.Bottom};
             var control = function() { return Page.elements[input.varnoltId].control; };
             input.addEventListener('keydown', function(event) {
                 if (!(event.key in actions) || event.altKey || event.ctrlKey || event.metaKey) return;
@@ -134,7 +145,7 @@ mergeInto(LibraryManager.library, {
             input.addEventListener('wheel', function(event) {
                 event.preventDefault();
                 if (Page.ended || event.deltaY === 0) return;
-                _varnolt_track_bar_action(control(), event.deltaY < 0 ? 6 : 7);
+                _varnolt_track_bar_action(control(), event.deltaY < 0 ? Action.WheelUp : Action.WheelDown);
             }, {passive: false});
             // An assistive technology may set the value itself.
             input.addEventListener('input', function() {
@@ -154,7 +165,7 @@ mergeInto(LibraryManager.library, {
                 var position = Page.trackBarPosition(input);
                 if (at === position) return;
                 input.setPointerCapture(event.pointerId);
-                input.paging = {action: at < position ? 2 : 3, x: event.clientX, y: event.clientY};
+                input.paging = {action: at < position ? Action.PageUp : Action.PageDown, x: event.clientX, y: event.clientY};
                 _varnolt_track_bar_action(control(), input.paging.action);
                 input.paging.timer = setTimeout(pageOn, Page.PAGE_REPEAT_MILLISECONDS);
             });
@@ -167,7 +178,7 @@ mergeInto(LibraryManager.library, {
                 if (paging.y >= box.top && paging.y < box.bottom) {
                     var at = Page.trackBarValueAt(input, paging.x);
                     var position = Page.trackBarPosition(input);
-                    if (paging.action === 2 ? at < position : at > position) _varnolt_track_bar_action(control(), paging.action);
+                    if (paging.action === Action.PageUp ? at < position : at > position) _varnolt_track_bar_action(control(), paging.action);
                 }
                 paging.timer = setTimeout(pageOn, Page.PAGE_REPEAT_MILLISECONDS);
             };
@@ -197,19 +208,21 @@ mergeInto(LibraryManager.library, {
             return due && due.range ? due.range.position : Number(input.value);
         },
 
-        // The thumb's travel: 11 pixels of thumb inside the input's width.
+        // The thumb's travel: the input's width less the thumb's.
         trackBarValueAt: function(input, clientX) {
             var box = input.getBoundingClientRect();
             var min = Number(input.min), max = Number(input.max);
-            var travel = Math.max(1, box.width - 11);
-            var fraction = Math.min(1, Math.max(0, (clientX - box.left - 5.5) / travel));
+            var thumb = Page.names().THUMB_WIDTH;
+            var travel = Math.max(1, box.width - thumb);
+            var fraction = Math.min(1, Math.max(0, (clientX - box.left - thumb / 2) / travel));
             return Math.round(min + fraction * (max - min));
         },
         trackBarThumbX: function(input) {
             var box = input.getBoundingClientRect();
             var min = Number(input.min), max = Number(input.max);
             var fraction = max > min ? (Number(input.value) - min) / (max - min) : 0;
-            return box.left + 5.5 + fraction * (box.width - 11);
+            var thumb = Page.names().THUMB_WIDTH;
+            return box.left + thumb / 2 + fraction * (box.width - thumb);
         },
 
         // Records a write for the next frame.
@@ -240,6 +253,7 @@ mergeInto(LibraryManager.library, {
 
         apply: function(element, properties) {
             var node = element.node, inner = element.inner;
+            var Kind = Page.names().ElementKind;
             var shown = element.shown || (element.shown = {});
             for (var property in properties) {
                 var value = properties[property];
@@ -250,7 +264,7 @@ mergeInto(LibraryManager.library, {
                 switch (property) {
                     case 'bounds':
                         // A form's place is the page's; its size is that of the whole window.
-                        if (element.kind !== 0) {
+                        if (element.kind !== Kind.Form) {
                             node.style.left = value[0] + 'px';
                             node.style.top = value[1] + 'px';
                         }
@@ -259,13 +273,13 @@ mergeInto(LibraryManager.library, {
                         break;
                     case 'visible':
                         // A lamp that goes on and off is only painted anew, not laid out.
-                        if (element.kind === 3) node.style.visibility = value ? '' : 'hidden';
+                        if (element.kind === Kind.Image) node.style.visibility = value ? '' : 'hidden';
                         else node.hidden = !value;
                         break;
                     case 'text':
-                        if (element.kind === 4) node.textContent = value;
+                        if (element.kind === Kind.Label) node.textContent = value;
                         else if (node.captionNode) node.captionNode.textContent = value;
-                        if (element.kind === 0) document.title = value;
+                        if (element.kind === Kind.Form) document.title = value;
                         break;
                     case 'name':
                         if (value) inner.setAttribute('aria-label', value);
@@ -305,8 +319,14 @@ mergeInto(LibraryManager.library, {
             if (node.ticks.key === key) return;
             node.ticks.key = key;
             node.ticks.textContent = '';
-            node.ticks.className = 'ticks ' + ['none', 'bottom', 'top', 'both'][range.ticks];
-            if (range.ticks === 0 || range.max <= range.min) return;
+            var Place = Page.names().TickPlace;
+            var places = {};
+            places[Place.NoTicks] = 'none';
+            places[Place.TicksBelow] = 'bottom';
+            places[Place.TicksAbove] = 'top';
+            places[Place.TicksBoth] = 'both';
+            node.ticks.className = 'ticks ' + places[range.ticks];
+            if (range.ticks === Place.NoTicks || range.max <= range.min) return;
             var step = Math.max(1, range.frequency);
             for (var value = range.min; value <= range.max; value += step) Page.addTick(node.ticks, range, value);
             if ((range.max - range.min) % step) Page.addTick(node.ticks, range, range.max);
@@ -316,23 +336,18 @@ mergeInto(LibraryManager.library, {
             tick.style.left = 'calc(5.5px + (100% - 11px) * ' + (value - range.min) / (range.max - range.min) + ')';
         },
 
-        // Tab and Shift+Tab walk the form's focus stops, wrapping; nothing else
-        // on the page takes the focus.
+        // Tab and Shift+Tab are the layer's: it walks the form's focus stops.
+        // Nothing else on the page takes the focus.
         keyDown: function(event) {
             if (Page.ended || event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey) return;
             if (document.querySelector('dialog[open]')) return;
             var form = document.activeElement && document.activeElement.closest('section.form');
             if (!form) form = document.querySelector('section.form:not([hidden])');
-            if (!form || !form.focusOrder || !form.focusOrder.length) return;
+            if (!form) return;
             event.preventDefault();
-            var order = form.focusOrder.filter(function(id) {
-                var element = Page.elements[id];
-                return element && element.node.offsetParent !== null;
-            });
-            if (!order.length) return;
-            var at = order.indexOf(document.activeElement ? document.activeElement.varnoltId : -1);
-            var next = at < 0 ? 0 : (at + (event.shiftKey ? order.length - 1 : 1)) % order.length;
-            Page.elements[order[next]].inner.focus();
+            var active = document.activeElement;
+            var focused = active && form.contains(active) && Page.elements[active.varnoltId];
+            _varnolt_tab_key(Page.elements[form.varnoltId].control, focused ? focused.control : 0, event.shiftKey ? 0 : 1);
         },
 
         // A press on anything that takes no focus leaves the focus where it is.
@@ -543,11 +558,6 @@ mergeInto(LibraryManager.library, {
 
     web_element_set_picture__deps: ['$Page'],
     web_element_set_picture: function(id, picture) { Page.put(id, 'picture', picture < 0 ? '' : Page.pictures[picture]); },
-
-    web_form_set_focus_order__deps: ['$Page'],
-    web_form_set_focus_order: function(form, ids, count) {
-        Page.elements[form].node.focusOrder = Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count));
-    },
 
     web_form_show__deps: ['$Page'],
     web_form_show: function(form, first) {

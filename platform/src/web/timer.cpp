@@ -8,7 +8,9 @@
 #include "platform/controls.h"
 
 struct TTimer::Clock {
-    TTimer* owner = nullptr;
+    explicit Clock(TTimer& timed) : owner(timed) {}
+
+    TTimer& owner;
     int slot = -1;
     bool armed = false;
 
@@ -18,14 +20,19 @@ struct TTimer::Clock {
     }
 };
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(std::make_unique<Clock>()) {}
+TTimer::Clock* backend::MakeClock(TTimer& owner)
+{
+    return new TTimer::Clock(owner);
+}
 
-TTimer::~TTimer() = default;
+void backend::ReleaseClock(TTimer::Clock* clock)
+{
+    delete clock;
+}
 
-bool backend::ClockOpen(TTimer::Clock& clock, TTimer& owner)
+bool backend::ClockOpen(TTimer::Clock& clock)
 {
     if (clock.slot >= 0) return true;
-    clock.owner = &owner;
     clock.slot = web_clock_open(&clock);
     return clock.slot >= 0;
 }
@@ -50,5 +57,5 @@ bool backend::ClockArmed(const TTimer::Clock& clock)
 
 extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_clock_tick(TTimer::Clock* clock)
 {
-    if (clock->armed) clock->owner->Timer();
+    if (clock->armed) clock->owner.Timer();
 }

@@ -12,6 +12,7 @@
 #include "accessible_tree.h"
 #include "platform/forms.h"
 #include "surface.h"
+#include "window_procedure.h"
 
 namespace {
 
@@ -91,10 +92,11 @@ RECT screen_bounds_of(const TControl& control)
         return bounds;
     }
     if (!control.Parent()) return bounds;
-    const ControlHandle& parent = control.Parent()->Handle();
-    bounds = control.Handle().bounds;
-    OffsetRect(&bounds, -parent.scrolled.x, -parent.scrolled.y);
-    MapWindowPoints(parent.hwnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&bounds), 2);
+    const SurfaceHandle* parent = surface_of(*control.Parent());
+    if (!parent) return bounds;
+    bounds = drawn_bounds(control);
+    OffsetRect(&bounds, -parent->scrolled.x, -parent->scrolled.y);
+    MapWindowPoints(parent->hwnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&bounds), 2);
     return bounds;
 }
 
@@ -427,12 +429,9 @@ struct Announcement {
     DWORD event;
 };
 std::vector<Announcement> due;
-UINT_PTR announce_timer = 0;
 
-void CALLBACK announce_due(HWND, UINT, UINT_PTR, DWORD)
+void announce_due()
 {
-    KillTimer(nullptr, announce_timer);
-    announce_timer = 0;
     for (const Announcement& change : std::exchange(due, {})) {
         const TWinControl* window = layer_control_of(change.hwnd);
         if (!window) continue;
@@ -478,5 +477,5 @@ void announce(const TControl& control, DWORD event)
     for (const Announcement& waiting : due)
         if (waiting.hwnd == hwnd && waiting.element == element && waiting.event == event) return;
     due.push_back({hwnd, element, event});
-    if (!announce_timer) announce_timer = SetTimer(nullptr, 0, FRAME_MILLISECONDS, &announce_due);
+    with_next_frame(&announce_due);
 }

@@ -1,8 +1,6 @@
 // The controls on Win32: group boxes, trackbars, the check box and the push
 // button are the platform's own windows; labels and images are drawn by their
 // parent as part of its own surface.
-#include "platform/controls.h"
-
 #include "handle.h"  // windows.h, before the common controls
 
 #include <commctrl.h>
@@ -14,8 +12,9 @@
 
 #include "accessibility.h"
 #include "backend.h"
-#include "handle.h"
+#include "platform/forms.h"
 #include "surface.h"
+#include "window_procedure.h"
 
 namespace {
 
@@ -40,33 +39,52 @@ HWND parking_window()
     return parking;
 }
 
-LRESULT send(const TControl* control, UINT message, WPARAM wparam = 0, LPARAM lparam = 0)
+LRESULT send(const TControl& control, UINT message, WPARAM wparam = 0, LPARAM lparam = 0)
 {
-    return SendMessageW(control->Handle().hwnd, message, wparam, lparam);
+    return SendMessageW(control.Handle().hwnd, message, wparam, lparam);
 }
 
-LONG_PTR style_of(const TControl* control)
+void set_style(const TControl& control, LONG_PTR clear, LONG_PTR set)
 {
-    return GetWindowLongPtrW(control->Handle().hwnd, GWL_STYLE);
-}
-
-void set_style(const TControl* control, LONG_PTR clear, LONG_PTR set)
-{
-    const LONG_PTR old_style = style_of(control);
+    const HWND hwnd = control.Handle().hwnd;
+    const LONG_PTR old_style = GetWindowLongPtrW(hwnd, GWL_STYLE);
     const LONG_PTR new_style = (old_style & ~clear) | set;
     if (new_style != old_style) {
-        SetWindowLongPtrW(control->Handle().hwnd, GWL_STYLE, new_style);
-        InvalidateRect(control->Handle().hwnd, nullptr, TRUE);
+        SetWindowLongPtrW(hwnd, GWL_STYLE, new_style);
+        InvalidateRect(hwnd, nullptr, TRUE);
     }
 }
 
-// The area of a non-windowed control on its parent, for painting.
-void invalidate_drawn(const TControl& control)
+DrawnHandle* drawn_of(const TControl& control)
 {
-    if (!control.Parent()) return;
-    ControlHandle& parent = control.Parent()->Handle();
-    parent.surface_changed = true;
-    if (parent.hwnd) invalidate_with_next_frame(parent.hwnd, control.Handle().bounds);
+    return dynamic_cast<DrawnHandle*>(&control.Handle());
+}
+
+// Marks where a non-windowed control was last painted on the surface of parent.
+void invalidate_drawn(const TControl& control, const TWinControl* parent)
+{
+    SurfaceHandle* surface = parent ? surface_of(*parent) : nullptr;
+    if (!surface) return;
+    surface->surface_changed = true;
+    if (surface->hwnd) invalidate_with_next_frame(surface->hwnd, drawn_of(control)->at);
+}
+
+// Makes the platform's own window of a windowed control. Children clip their
+// siblings, so that controls sharing a row of pixels (the sliders, 33 pixels
+// tall on a 32-pixel pitch) each draw all of their own.
+template <class Handle = ControlHandle>
+Handle* make_window(TControl& control, const wchar_t* window_class, DWORD style, DWORD extended_style = 0)
+{
+    auto* handle = new Handle;
+    handle->hwnd = CreateWindowExW(extended_style, window_class, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0,
+                                   0, 0, 0, parking_window(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!handle->hwnd) {
+        delete handle;
+        throw EOutOfResources("the platform could not make a window");
+    }
+    SetWindowLongPtrW(handle->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    SetWindowLongPtrW(handle->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&control_procedure));
+    return handle;
 }
 
 }  // namespace
@@ -94,295 +112,169 @@ std::string from_wide(const std::wstring& text)
 
 ControlHandle::~ControlHandle()
 {
-    if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+    if (hwnd && IsWindow(hwnd)) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd);
+    }
+}
+
+SurfaceHandle* surface_of(const TControl& control)
+{
+    return dynamic_cast<SurfaceHandle*>(&control.Handle());
 }
 
 // ---------------------------------------------------------------------------
 
-TControl::TControl(TComponent* owner, std::unique_ptr<ControlHandle> handle)
-    : TComponent(owner), handle_(std::move(handle))
+void backend::ReleaseControl(ControlHandle* handle)
 {
-    ControlHandle& h = *handle_;
-    if (!h.windowed() || h.hwnd) return;  // a form makes its own window
-    // Children clip their siblings, so that controls sharing a row of pixels (the
-    // sliders, 33 pixels tall on a 32-pixel pitch) each draw all of their own.
-    h.hwnd = CreateWindowExW(h.ex_style, h.window_class, L"", WS_CHILD | WS_CLIPSIBLINGS | h.style, 0, 0, 0,
-                             0, parking_window(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!h.hwnd) throw EOutOfResources("the platform could not make a window");
-    SetWindowLongPtrW(h.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(h.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&control_procedure));
+    delete handle;
 }
 
-TControl::~TControl()
+void backend::ShowParent(TControl& control, TWinControl* before)
 {
-    if (parent_) {
-        auto& drawn = parent_->Handle().drawn;
-        drawn.erase(std::remove(drawn.begin(), drawn.end(), this), drawn.end());
-        if (!handle_->windowed() && visible_) invalidate_drawn(*this);
+    const HWND hwnd = control.Handle().hwnd;
+    if (SurfaceHandle* was = before ? surface_of(*before) : nullptr) {
+        auto& drawn = was->drawn;
+        drawn.erase(std::remove(drawn.begin(), drawn.end(), &control), drawn.end());
+        if (!hwnd && control.Visible()) invalidate_drawn(control, before);
     }
-    if (handle_->hwnd) SetWindowLongPtrW(handle_->hwnd, GWLP_USERDATA, 0);
+    TWinControl* parent = control.Parent();
+    if (hwnd) {
+        ::SetParent(hwnd, parent ? parent->Handle().hwnd : parking_window());
+        ShowBounds(control);
+        if (const HFONT font = form_font_of(control))
+            SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        ShowWindow(hwnd, parent && control.Visible() ? SW_SHOWNA : SW_HIDE);
+    } else if (SurfaceHandle* surface = parent ? surface_of(*parent) : nullptr) {
+        surface->drawn.push_back(&control);
+        if (control.Visible()) invalidate_drawn(control, parent);
+    }
 }
 
-namespace {
-RECT bounds_of(const TControl& control)
+void backend::ShowBounds(TControl& control)
 {
-    const ControlHandle& h = control.Handle();
-    if (!h.hwnd) return h.bounds;
-    RECT r;
-    GetWindowRect(h.hwnd, &r);
-    if (const HWND parent = GetParent(h.hwnd); parent && (GetWindowLongPtrW(h.hwnd, GWL_STYLE) & WS_CHILD))
-        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-}  // namespace
-
-int TControl::Left() const
-{
-    return bounds_of(*this).left;
-}
-int TControl::Top() const
-{
-    return bounds_of(*this).top;
-}
-int TControl::Width() const
-{
-    const RECT r = bounds_of(*this);
-    return r.right - r.left;
-}
-int TControl::Height() const
-{
-    const RECT r = bounds_of(*this);
-    return r.bottom - r.top;
-}
-
-void TControl::SetBounds(int left, int top, int width, int height)
-{
-    ControlHandle& h = *handle_;
-    const RECT bounds{left, top, left + std::max(0, width), top + std::max(0, height)};
-    if (h.hwnd) {
-        MoveWindow(h.hwnd, left, top, std::max(0, width), std::max(0, height), TRUE);
-        h.bounds = bounds;
+    const RECT bounds{control.Left(), control.Top(), control.Left() + control.Width(),
+                      control.Top() + control.Height()};
+    const HWND hwnd = control.Handle().hwnd;
+    if (!hwnd) {
+        // What it covered before is painted again with what it covers now.
+        DrawnHandle& drawn = *drawn_of(control);
+        if (control.Visible()) invalidate_drawn(control, control.Parent());
+        drawn.at = bounds;
+        if (control.Visible()) invalidate_drawn(control, control.Parent());
+        announce(control, EVENT_OBJECT_LOCATIONCHANGE);
         return;
     }
-    if (EqualRect(&bounds, &h.bounds)) return;
-    if (visible_) invalidate_drawn(*this);
-    h.bounds = bounds;
-    if (visible_) invalidate_drawn(*this);
-    announce(*this, EVENT_OBJECT_LOCATIONCHANGE);
+    if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
+        MoveWindow(hwnd, bounds.left, bounds.top, control.Width(), control.Height(), TRUE);
+        return;
+    }
+    // A form's children stand where its scrolled client area shows them.
+    POINT scrolled{0, 0};
+    if (const auto* form = dynamic_cast<const TForm*>(control.Parent()))
+        scrolled = form_handle(*form).scrolled;
+    MoveWindow(hwnd, bounds.left - scrolled.x, bounds.top - scrolled.y, control.Width(), control.Height(),
+               TRUE);
 }
 
-void TControl::SetVisible(bool visible)
+void backend::ShowVisible(TControl& control)
 {
-    if (visible == visible_) return;
-    visible_ = visible;
-    if (handle_->hwnd) {
+    if (const HWND hwnd = control.Handle().hwnd) {
         // A control waiting for its parent stays hidden until it has one.
-        if (parent_ || !(GetWindowLongPtrW(handle_->hwnd, GWL_STYLE) & WS_CHILD))
-            ShowWindow(handle_->hwnd, visible ? SW_SHOWNA : SW_HIDE);
-    } else {
-        invalidate_drawn(*this);
-        announce(*this, EVENT_OBJECT_STATECHANGE);
+        if (control.Parent() || !(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD))
+            ShowWindow(hwnd, control.Visible() ? SW_SHOWNA : SW_HIDE);
+        return;
     }
+    invalidate_drawn(control, control.Parent());
+    announce(control, EVENT_OBJECT_STATECHANGE);
 }
 
-void TControl::SetParent(TWinControl* parent)
+void backend::ShowCaption(TControl& control)
 {
-    if (parent_) {
-        auto& drawn = parent_->Handle().drawn;
-        drawn.erase(std::remove(drawn.begin(), drawn.end(), this), drawn.end());
-        if (!handle_->windowed() && visible_) invalidate_drawn(*this);
+    if (const HWND hwnd = control.Handle().hwnd) {
+        SetWindowTextW(hwnd, to_wide(control.Caption().str()).c_str());
+        return;
     }
-    parent_ = parent;
-    ControlHandle& h = *handle_;
-    if (h.hwnd) {
-        ::SetParent(h.hwnd, parent ? parent->Handle().hwnd : parking_window());
-        if (const HFONT font = form_font_of(*this))
-            SendMessageW(h.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        ShowWindow(h.hwnd, parent && visible_ ? SW_SHOWNA : SW_HIDE);
-    } else if (parent) {
-        parent->Handle().drawn.push_back(this);
-        if (visible_) invalidate_drawn(*this);
-    }
+    if (control.Visible()) invalidate_drawn(control, control.Parent());
+    announce(control, EVENT_OBJECT_NAMECHANGE);
 }
 
-AnsiString TControl::Caption() const
+void backend::ShowName(TControl&) {}
+
+void backend::MoveFocus(TWinControl& control)
 {
-    return from_wide(handle_->text);
+    SetFocus(control.Handle().hwnd);
 }
 
-void TControl::SetCaption(const AnsiString& caption)
+void backend::InvalidateSurface(TWinControl& control)
 {
-    std::wstring text = to_wide(caption.str());
-    if (text == handle_->text) return;
-    handle_->text = std::move(text);
-    if (handle_->hwnd) {
-        SetWindowTextW(handle_->hwnd, handle_->text.c_str());
-    } else {
-        if (visible_) invalidate_drawn(*this);
-        announce(*this, EVENT_OBJECT_NAMECHANGE);
-    }
-    CaptionChanged();
+    if (SurfaceHandle* surface = surface_of(control)) surface->surface_due = true;
 }
 
-void TControl::SetName(const AnsiString& name)
+void backend::UpdateSurface(TWinControl& control)
 {
-    TComponent::SetName(name);
+    update_own_surface(control);
+}
+
+ControlHandle* backend::MakeGroupBox(TGroupBox& box)
+{
+    return make_window<SurfaceHandle>(box, L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
 }
 
 // ---------------------------------------------------------------------------
 
-void TWinControl::Invalidate()
+ControlHandle* backend::MakeTrackBar(TTrackBar& bar)
 {
-    Handle().surface_due = true;
+    return make_window(bar, TRACKBAR_CLASSW, WS_TABSTOP | TBS_AUTOTICKS | TBS_BOTTOM);
 }
 
-void TWinControl::Update()
+void backend::ShowRange(TTrackBar& bar)
 {
-    update_own_surface(*this);
+    send(bar, TBM_SETRANGEMIN, FALSE, bar.Min());
+    send(bar, TBM_SETRANGEMAX, TRUE, bar.Max());
+    send(bar, TBM_SETLINESIZE, 0, bar.LineSize());
+    send(bar, TBM_SETPAGESIZE, 0, bar.PageSize());
+    send(bar, TBM_SETTICFREQ, static_cast<WPARAM>(bar.Frequency()), 0);
+    send(bar, TBM_SETPOS, TRUE, bar.Position());
 }
 
-TGroupBox::TGroupBox(TComponent* owner)
-    : TWinControl(owner, std::make_unique<ControlHandle>(L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN,
-                                                         WS_EX_CONTROLPARENT))
+void backend::ShowPosition(TTrackBar& bar)
 {
+    send(bar, TBM_SETPOS, TRUE, bar.Position());
+    announce(bar, EVENT_OBJECT_VALUECHANGE);
 }
 
-// ---------------------------------------------------------------------------
-
-TTrackBar::TTrackBar(TComponent* owner)
-    : TWinControl(owner,
-                  std::make_unique<ControlHandle>(TRACKBAR_CLASSW, WS_TABSTOP | TBS_AUTOTICKS | TBS_BOTTOM))
+void backend::ShowLook(TTrackBar& bar)
 {
-    send(this, TBM_SETRANGE, FALSE, MAKELPARAM(0, 10));
-    send(this, TBM_SETLINESIZE, 0, 1);
-    send(this, TBM_SETPAGESIZE, 0, 2);
-    send(this, TBM_SETTICFREQ, 1, 0);
-}
-
-int TTrackBar::Min() const
-{
-    return static_cast<int>(send(this, TBM_GETRANGEMIN));
-}
-int TTrackBar::Max() const
-{
-    return static_cast<int>(send(this, TBM_GETRANGEMAX));
-}
-int TTrackBar::Position() const
-{
-    return static_cast<int>(send(this, TBM_GETPOS));
-}
-
-namespace {
-void position_changed(TTrackBar& slider)
-{
-    announce(slider, EVENT_OBJECT_VALUECHANGE);
-    slider.Changed();
-}
-}  // namespace
-
-// The platform's trackbar moves its position into a new range silently; the
-// change is a change of Position all the same.
-void TTrackBar::SetMin(int min)
-{
-    const int before = Position();
-    send(this, TBM_SETRANGEMIN, TRUE, min);
-    if (Position() != before) position_changed(*this);
-}
-void TTrackBar::SetMax(int max)
-{
-    const int before = Position();
-    send(this, TBM_SETRANGEMAX, TRUE, max);
-    if (Position() != before) position_changed(*this);
-}
-void TTrackBar::SetPosition(int position)
-{
-    const int before = Position();
-    send(this, TBM_SETPOS, TRUE, position);
-    if (Position() != before) position_changed(*this);
-}
-int TTrackBar::Frequency() const
-{
-    return Handle().frequency;
-}
-void TTrackBar::SetFrequency(int frequency)
-{
-    Handle().frequency = frequency;
-    send(this, TBM_SETTICFREQ, static_cast<WPARAM>(frequency), 0);
-}
-int TTrackBar::LineSize() const
-{
-    return static_cast<int>(send(this, TBM_GETLINESIZE));
-}
-void TTrackBar::SetLineSize(int line_size)
-{
-    send(this, TBM_SETLINESIZE, 0, line_size);
-}
-int TTrackBar::PageSize() const
-{
-    return static_cast<int>(send(this, TBM_GETPAGESIZE));
-}
-void TTrackBar::SetPageSize(int page_size)
-{
-    send(this, TBM_SETPAGESIZE, 0, page_size);
-}
-
-TTrackBarOrientation TTrackBar::Orientation() const
-{
-    return style_of(this) & TBS_VERT ? trVertical : trHorizontal;
-}
-void TTrackBar::SetOrientation(TTrackBarOrientation orientation)
-{
-    set_style(this, TBS_VERT, orientation == trVertical ? TBS_VERT : 0);
-}
-
-TTickMark TTrackBar::TickMarks() const
-{
-    const LONG_PTR style = style_of(this);
-    if (style & TBS_BOTH) return tmBoth;
-    return style & TBS_TOP ? tmTopLeft : tmBottomRight;
-}
-void TTrackBar::SetTickMarks(TTickMark tick_marks)
-{
-    set_style(this, TBS_TOP | TBS_BOTH,
-              tick_marks == tmTopLeft ? TBS_TOP
-              : tick_marks == tmBoth  ? TBS_BOTH
-                                      : TBS_BOTTOM);
-}
-
-TTickStyle TTrackBar::TickStyle() const
-{
-    return style_of(this) & TBS_NOTICKS ? tsNone : tsAuto;
-}
-void TTrackBar::SetTickStyle(TTickStyle tick_style)
-{
-    set_style(this, TBS_NOTICKS | TBS_AUTOTICKS, tick_style == tsNone ? TBS_NOTICKS : TBS_AUTOTICKS);
-}
-
-bool TTrackBar::SliderVisible() const
-{
-    return !(style_of(this) & TBS_NOTHUMB);
-}
-void TTrackBar::SetSliderVisible(bool visible)
-{
-    set_style(this, TBS_NOTHUMB, visible ? 0 : TBS_NOTHUMB);
+    set_style(bar, TBS_VERT | TBS_TOP | TBS_BOTH | TBS_NOTICKS | TBS_AUTOTICKS | TBS_NOTHUMB,
+              (bar.Orientation() == trVertical ? TBS_VERT : 0) |
+                  (bar.TickMarks() == tmTopLeft ? TBS_TOP
+                   : bar.TickMarks() == tmBoth  ? TBS_BOTH
+                                                : TBS_BOTTOM) |
+                  (bar.TickStyle() == tsNone ? TBS_NOTICKS : TBS_AUTOTICKS) |
+                  (bar.SliderVisible() ? 0 : TBS_NOTHUMB));
 }
 
 // ---------------------------------------------------------------------------
 
-TImage::TImage(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>()) {}
+ControlHandle* backend::MakeImage(TImage&)
+{
+    return new ImageHandle;
+}
 
 void backend::ShowPicture(TImage& image, BitmapPixels shown)
 {
-    image.Handle().picture = std::move(shown);
-    if (image.Visible()) invalidate_drawn(image);
+    static_cast<ImageHandle&>(image.Handle()).picture = std::move(shown);
+    if (image.Visible()) invalidate_drawn(image, image.Parent());
 }
 
 // Painted by its parent: the picture unscaled at the top-left corner, clipped to
 // the image's bounds, leaving out what it shows see-through.
 void paint_image(const TImage& image, Pixels target, POINT origin)
 {
-    const BitmapPixels& picture = image.Handle().picture;
-    const RECT& at = image.Handle().bounds;
+    const auto& handle = static_cast<const ImageHandle&>(image.Handle());
+    const BitmapPixels& picture = handle.picture;
+    const RECT& at = handle.at;
     const int width = std::min<int>(picture.width, at.right - at.left);
     const int height = std::min<int>(picture.height, at.bottom - at.top);
     for (int y = 0; y < height; ++y) {
@@ -400,73 +292,43 @@ void paint_image(const TImage& image, Pixels target, POINT origin)
 
 // ---------------------------------------------------------------------------
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, std::make_unique<ControlHandle>()) {}
-
-void TLabel::SetAutoSize(bool auto_size)
+ControlHandle* backend::MakeLabel(TLabel&)
 {
-    auto_size_ = auto_size;
-    CaptionChanged();
-}
-
-void TLabel::CaptionChanged()
-{
-    if (!auto_size_) return;
-    ControlHandle& h = Handle();
-    // Measuring a text costs more than showing it, and a readout comes back to
-    // the same few hundred texts again and again.
-    auto known = h.text_widths.find(h.text);
-    if (known == h.text_widths.end()) {
-        if (h.text_widths.size() >= 1024) h.text_widths.clear();
-        const HDC screen = GetDC(nullptr);
-        const HFONT font = form_font_of(*this);
-        const HGDIOBJ previous = SelectObject(screen, font ? font : GetStockObject(SYSTEM_FONT));
-        SIZE size{0, 0};
-        GetTextExtentPoint32W(screen, h.text.c_str(), static_cast<int>(h.text.size()), &size);
-        TEXTMETRICW metrics;
-        GetTextMetricsW(screen, &metrics);
-        SelectObject(screen, previous);
-        ReleaseDC(nullptr, screen);
-        h.text_height = metrics.tmHeight;
-        known = h.text_widths.emplace(h.text, size.cx).first;
-    }
-    SetBounds(Left(), Top(), known->second, h.text_height);
+    return new DrawnHandle;
 }
 
 void paint_label(const TLabel& label, HDC dc)
 {
-    RECT at = label.Handle().bounds;
+    RECT at = static_cast<const DrawnHandle&>(label.Handle()).at;
     const HFONT font = form_font_of(label);
     const HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    const std::wstring& text = label.Handle().text;
+    const std::wstring text = to_wide(label.Caption().str());
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &at,
               DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     if (previous) SelectObject(dc, previous);
 }
 
+const RECT& drawn_bounds(const TControl& control)
+{
+    return drawn_of(control)->at;
+}
+
 // ---------------------------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* owner)
-    : TWinControl(owner, std::make_unique<ControlHandle>(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX))
+ControlHandle* backend::MakeCheckBox(TCheckBox& box)
 {
+    return make_window(box, L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX);
 }
 
-bool TCheckBox::Checked() const
+void backend::ShowChecked(TCheckBox& box)
 {
-    return send(this, BM_GETCHECK) == BST_CHECKED;
+    send(box, BM_SETCHECK, box.Checked() ? BST_CHECKED : BST_UNCHECKED);
+    announce(box, EVENT_OBJECT_STATECHANGE);
 }
 
-// A change of state from the program is a click as much as the operator's.
-void TCheckBox::SetChecked(bool checked)
+ControlHandle* backend::MakeButton(TButton& button)
 {
-    if (checked == Checked()) return;
-    send(this, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
-    announce(*this, EVENT_OBJECT_STATECHANGE);
-    Click();
-}
-
-TButton::TButton(TComponent* owner)
-    : TWinControl(owner, std::make_unique<ControlHandle>(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON))
-{
+    return make_window(button, L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON);
 }

@@ -2,8 +2,6 @@
 // the layer's own class, its resources are the executable's, the report is the
 // platform's message box, and Application exists before WinMain runs, as the
 // platform's run time makes it.
-#include "platform/forms.h"
-
 #include "handle.h"  // windows.h, before the common controls
 
 #include <commctrl.h>
@@ -16,13 +14,12 @@
 #include "handle.h"
 #include "message_loop.h"
 #include "surface.h"
+#include "window_procedure.h"
 
 namespace {
 
 constexpr wchar_t FORM_CLASS[] = L"VarnoltForm";
 constexpr wchar_t APPLICATION_CLASS[] = L"VarnoltApplication";
-
-std::string application_title;
 
 // The application's own window: titled with the application's title, owner of
 // every form, and the one whose button the task bar shows for the program. It
@@ -110,22 +107,10 @@ void make_application_window()
                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     application_class.lpszClassName = APPLICATION_CLASS;
     RegisterClassExW(&application_class);
-    application_window.hwnd =
-        CreateWindowExW(0, APPLICATION_CLASS, to_wide(application_title).c_str(),
-                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
-                        nullptr, application_class.hInstance, nullptr);
-}
-
-std::unique_ptr<ControlHandle> make_form_handle()
-{
-    auto handle = std::make_unique<ControlHandle>(FORM_CLASS);
-    handle->hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FORM_CLASS, L"",
-                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   application_window.hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!handle->hwnd) throw EOutOfResources("the platform could not make a window");
-    return handle;
+    application_window.hwnd = CreateWindowExW(
+        0, APPLICATION_CLASS, L"", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr,
+        application_class.hInstance, nullptr);
 }
 
 // The executable's name without its folder and extension.
@@ -160,12 +145,10 @@ bool backend::ReadResource(const std::string& name, std::string& bytes)
     return true;
 }
 
-void backend::FormLoaded(TForm& form, const std::vector<TWinControl*>& focus_order)
+void backend::FormLoaded(TForm& form)
 {
-    ControlHandle& h = form.Handle();
-    h.focus_order.clear();
-    for (const TWinControl* control : focus_order) h.focus_order.push_back(control->Handle().hwnd);
-    h.last_focus = h.focus_order.empty() ? nullptr : h.focus_order.front();
+    const std::vector<TWinControl*>& order = form.FocusOrder();
+    form_handle(form).last_focus = order.empty() ? nullptr : order.front()->Handle().hwnd;
     update_scroll_range(form);
 }
 
@@ -203,7 +186,6 @@ void backend::ApplicationCreated()
     form_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     form_class.lpszClassName = FORM_CLASS;
     RegisterClassExW(&form_class);
-    application_title = executable_name();
     make_application_window();
 }
 
@@ -211,93 +193,145 @@ void backend::ApplicationDestroyed() {}
 
 // ---------------------------------------------------------------------------
 
-TForm::TForm(TComponent* owner) : TWinControl(owner, make_form_handle())
+FormHandle::~FormHandle()
 {
-    const HWND hwnd = Handle().hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<TControl*>(this)));
-    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&control_procedure));
+    if (font) DeleteObject(font);
 }
 
-TForm::~TForm()
+namespace {
+
+HFONT make_font(const Font& font)
 {
-    if (Application) Application->FormDestroyed(this);
-    // The owned controls go first, while the window they live in still exists.
-    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
-    if (Handle().font) DeleteObject(Handle().font);
+    return CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, to_wide(font.name).c_str());
 }
 
-void TForm::Show()
+// The extent of a text, and the height of its line, in a font (the system font when none).
+SIZE measure(HFONT font, const std::wstring& text, int* line_height = nullptr)
 {
-    const HWND hwnd = Handle().hwnd;
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, font ? font : GetStockObject(SYSTEM_FONT));
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    if (line_height) {
+        TEXTMETRICW metrics;
+        GetTextMetricsW(screen, &metrics);
+        *line_height = metrics.tmHeight;
+    }
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    return size;
+}
+
+HFONT font_of(const TForm* form)
+{
+    return form ? form_handle(*form).font : nullptr;
+}
+
+RECT client_of(const TForm& form)
+{
+    RECT client;
+    GetClientRect(form.Handle().hwnd, &client);
+    return client;
+}
+
+}  // namespace
+
+int backend::TextWidth(const TForm* form, const std::string& text)
+{
+    return measure(font_of(form), to_wide(text)).cx;
+}
+
+int backend::LineHeight(const TForm* form)
+{
+    int height = 0;
+    measure(font_of(form), L"", &height);
+    return height;
+}
+
+int backend::CellHeight(const Font& font)
+{
+    const HFONT made = make_font(font);
+    int height = 0;
+    measure(made, L"", &height);
+    DeleteObject(made);
+    return height;
+}
+
+ControlHandle* backend::MakeForm(TForm& form)
+{
+    auto* handle = new FormHandle;
+    handle->hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FORM_CLASS, L"",
+                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   application_window.hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!handle->hwnd) {
+        delete handle;
+        throw EOutOfResources("the platform could not make a window");
+    }
+    SetWindowLongPtrW(handle->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<TControl*>(&form)));
+    SetWindowLongPtrW(handle->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&control_procedure));
+    return handle;
+}
+
+void backend::ShowLook(TForm& form)
+{
+    FormHandle& h = form_handle(form);
+    const HFONT font = form.FormLook().font_set ? make_font(form.FormLook().font) : nullptr;
+    for (int i = 0; i < form.ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(form.Components(i)); control && control->Handle().hwnd)
+            SendMessageW(control->Handle().hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (h.font) DeleteObject(h.font);
+    h.font = font;
+    // The surfaces are painted anew in the form's colour.
+    for (int i = 0; i < form.ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(form.Components(i)))
+            if (SurfaceHandle* surface = surface_of(*control)) surface->frame_due = true;
+    h.frame_due = true;
+    InvalidateRect(h.hwnd, nullptr, TRUE);
+}
+
+void backend::ShowForm(TForm& form)
+{
+    const HWND hwnd = form.Handle().hwnd;
     // With the main form the program's button comes to the task bar.
-    if (Application && Application->MainForm() == this && application_window.hwnd)
+    if (Application && Application->MainForm() == &form && application_window.hwnd)
         ShowWindow(application_window.hwnd, SW_SHOWNOACTIVATE);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     SetForegroundWindow(hwnd);
-    if (Handle().last_focus) SetFocus(Handle().last_focus);
+    if (const HWND focus = form_handle(form).last_focus) SetFocus(focus);
 }
 
-void TForm::Close()
+void backend::CloseForm(TForm& form)
 {
-    if (Handle().hwnd) SendMessageW(Handle().hwnd, WM_CLOSE, 0, 0);
+    if (form.Handle().hwnd) SendMessageW(form.Handle().hwnd, WM_CLOSE, 0, 0);
 }
 
-void TForm::SetColor(const std::string& colour_name)
+int backend::ClientWidth(const TForm& form)
 {
-    // The form's surface is painted in the button face colour.
-    if (colour_name != "clBtnFace") throw Exception("unknown colour " + colour_name);
+    return client_of(form).right;
 }
 
-void TForm::SetFont(const std::string& name, int height, bool bold)
+int backend::ClientHeight(const TForm& form)
 {
-    ControlHandle& h = Handle();
-    if (h.font) DeleteObject(h.font);
-    h.font = CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                         DEFAULT_PITCH | FF_DONTCARE, to_wide(name).c_str());
-    for (int i = 0; i < ComponentCount(); ++i) {
-        if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Handle().hwnd)
-            SendMessageW(control->Handle().hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(h.font), TRUE);
-        // A label's measured widths were of the old font: it measures again.
-        if (auto* label = dynamic_cast<TLabel*>(Components(i))) {
-            label->Handle().text_widths.clear();
-            label->SetAutoSize(label->AutoSize());
-        }
-    }
-}
-
-int TForm::ClientWidth() const
-{
-    RECT client;
-    GetClientRect(Handle().hwnd, &client);
-    return client.right;
-}
-int TForm::ClientHeight() const
-{
-    RECT client;
-    GetClientRect(Handle().hwnd, &client);
-    return client.bottom;
+    return client_of(form).bottom;
 }
 
 // ---------------------------------------------------------------------------
 
-void TApplication::Initialize() {}
-
-AnsiString TApplication::Title() const
+std::string backend::ProgramName()
 {
-    return application_title;
+    return executable_name();
 }
 
-void TApplication::SetTitle(const AnsiString& title)
+void backend::ShowTitle(const std::string& title)
 {
-    application_title = title.str();
-    if (application_window.hwnd) SetWindowTextW(application_window.hwnd, to_wide(application_title).c_str());
+    if (application_window.hwnd) SetWindowTextW(application_window.hwnd, to_wide(title).c_str());
 }
 
-void TApplication::Run()
+void backend::RunMessageLoop()
 {
-    if (!main_form_) return;
-    main_form_->Show();
     run_message_loop();
 }

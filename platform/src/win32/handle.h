@@ -1,6 +1,6 @@
 // What stands behind a control on Win32: a window of the platform's own class
-// for the windowed controls, or only bounds for the controls (labels, images)
-// that their parent paints as part of its own surface. Private to the layer.
+// for the windowed controls, and what each kind keeps of its own for the
+// platform. Private to the layer.
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN
@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "bitmap_file.h"
@@ -33,35 +32,33 @@ struct PixelBuffer {
     SIZE size{0, 0};
 };
 
+// Every control's: its window, made with the control, or none for the controls
+// (labels, images) that their parent paints as part of its own surface.
 struct ControlHandle {
-    // The platform's window class of a windowed control; none for the others.
-    explicit ControlHandle(const wchar_t* class_name = nullptr, DWORD window_style = 0,
-                           DWORD extended_style = 0)
-        : window_class(class_name), style(window_style), ex_style(extended_style)
-    {
-    }
-    ~ControlHandle();
+    ControlHandle() = default;
+    ControlHandle(const ControlHandle&) = delete;
+    ControlHandle& operator=(const ControlHandle&) = delete;
+    virtual ~ControlHandle();
 
-    bool windowed() const { return window_class != nullptr; }
+    HWND hwnd = nullptr;  // a child waits hidden in the parking window until it has a parent
+};
 
-    const wchar_t* window_class;
-    DWORD style;
-    DWORD ex_style;
-    HWND hwnd = nullptr;           // made with the control; a child waits hidden until it has a parent
-    RECT bounds{0, 0, 0, 0};       // relative to the parent's client area
-    std::wstring text;             // the caption
-    std::vector<TControl*> drawn;  // the non-windowed children this control paints, in creation order
+// A label's or an image's: where its parent last painted it.
+struct DrawnHandle : ControlHandle {
+    RECT at{0, 0, 0, 0};
+};
 
-    BitmapPixels picture;         // what an image shows, see-through where the alpha is 0
-    int frequency = 1;            // a trackbar's tick frequency, which the platform does not report
-    HFONT font = nullptr;         // a form's font, which its controls take
-    bool surface_due = false;     // Invalidate marked the own surface; Update paints it
-    bool surface_changed = true;  // something drawn on the own surface changed since it was last painted
-    std::unordered_map<std::wstring, int> text_widths;  // a label's widths of the texts it has shown
-    int text_height = 0;                                // and the height of a line in its font
-    POINT scrolled{0, 0};                               // how far a form's client area is scrolled
-    HWND last_focus = nullptr;      // a form's control that had the focus when the form was last left
-    std::vector<HWND> focus_order;  // a form's focus stops, in the order Tab moves through them
+// An image's: what it shows of its picture, see-through where the alpha is 0.
+struct ImageHandle : DrawnHandle {
+    BitmapPixels picture;
+};
+
+// A form's or a group box's: a window that paints its own surface.
+struct SurfaceHandle : ControlHandle {
+    std::vector<TControl*> drawn;  // the non-windowed children it paints, in creation order
+    bool surface_due = false;      // Invalidate marked the own surface; Update paints it
+    bool surface_changed = true;   // something drawn on it changed since it was last painted
+    POINT scrolled{0, 0};          // how far a form's client area is scrolled
 
     // The surface this window last painted, for putting on the screen only what
     // changed; and its background with a group box's frame and caption, which
@@ -71,5 +68,16 @@ struct ControlHandle {
     bool frame_due = true;
 };
 
+struct FormHandle : SurfaceHandle {
+    ~FormHandle() override;
+
+    HFONT font = nullptr;       // its controls take it
+    HWND last_focus = nullptr;  // the control that had the focus when the form was last left
+};
+
 std::wstring to_wide(const std::string& text);
 std::string from_wide(const std::wstring& text);
+
+// A control's own kind of handle.
+SurfaceHandle* surface_of(const TControl& control);  // null for a control that paints no surface
+FormHandle& form_handle(const TControl& form);

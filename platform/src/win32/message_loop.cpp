@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "backend.h"
+#include "input.h"
 #include "platform/controls.h"
+#include "platform/forms.h"
 #include "platform/testing.h"
-#include "surface.h"
+#include "window_procedure.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -21,8 +23,10 @@ std::vector<TTimer::Clock*> armed_clocks;
 }  // namespace
 
 struct TTimer::Clock {
+    explicit Clock(TTimer& timed) : owner(timed) {}
+
+    TTimer& owner;
     HANDLE timer = nullptr;
-    TTimer* owner = nullptr;
     bool armed = false;
 
     ~Clock()
@@ -31,10 +35,6 @@ struct TTimer::Clock {
         if (timer) CloseHandle(timer);
     }
 };
-
-TTimer::TTimer(TComponent* owner) : TComponent(owner), clock_(std::make_unique<Clock>()) {}
-
-TTimer::~TTimer() = default;
 
 namespace {
 HANDLE make_waitable_timer()
@@ -47,14 +47,23 @@ HANDLE make_waitable_timer()
 }
 }  // namespace
 
-bool backend::ClockOpen(TTimer::Clock& clock, TTimer& owner)
+TTimer::Clock* backend::MakeClock(TTimer& owner)
+{
+    return new TTimer::Clock(owner);
+}
+
+void backend::ReleaseClock(TTimer::Clock* clock)
+{
+    delete clock;
+}
+
+bool backend::ClockOpen(TTimer::Clock& clock)
 {
     // The loop waits on at most MAXIMUM_WAIT_OBJECTS handles, one of them the
     // messages'. Asked at every start, so that a timer refused once is refused
     // again while the loop is full, whatever handle it already has.
     if (armed_clocks.size() >= MAXIMUM_WAIT_OBJECTS - 1) return false;
     if (!clock.timer) clock.timer = make_waitable_timer();
-    clock.owner = &owner;
     return clock.timer != nullptr;
 }
 
@@ -98,7 +107,7 @@ struct Waited {
     bool fire(DWORD woken) const
     {
         if (woken >= WAIT_OBJECT_0 + count()) return false;
-        clocks[woken - WAIT_OBJECT_0]->owner->Timer();
+        clocks[woken - WAIT_OBJECT_0]->owner.Timer();
         return true;
     }
     // Fires a clock that is due now, if one is.
@@ -117,37 +126,22 @@ bool arrow_key_moved_focus(const MSG& message)
     if (message.message != WM_KEYDOWN) return false;
     const bool forward = message.wParam == VK_RIGHT || message.wParam == VK_DOWN;
     if (!forward && message.wParam != VK_LEFT && message.wParam != VK_UP) return false;
-    const TWinControl* control = layer_control_of(message.hwnd);
+    TWinControl* control = layer_control_of(message.hwnd);
     if (!control || (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, 0) & DLGC_WANTARROWS))
         return false;
-    if (const TWinControl* next = backend::ArrowKeyTarget(*control, forward)) SetFocus(next->Handle().hwnd);
+    PlatformInput::ArrowKey(*control, forward);
     return true;
 }
 
-// Tab and Shift+Tab move the focus through the form's focus order, wrapping, to
-// the next stop that is shown. The layer keeps the order itself: which of two
-// neighbours lies on top changes with the focus. Whether the key was taken.
+// Tab and Shift+Tab move the focus through the form's focus order. Whether the
+// key was taken.
 bool tab_moved_focus(const MSG& message)
 {
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !message.hwnd) return false;
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-    const TWinControl* form = layer_control_of(GetAncestor(message.hwnd, GA_ROOT));
+    auto* form = dynamic_cast<TForm*>(layer_control_of(GetAncestor(message.hwnd, GA_ROOT)));
     if (!form) return false;
-    const std::vector<HWND>& order = form->Handle().focus_order;
-    if (order.empty()) return true;
-    const std::size_t count = order.size();
-    const bool forward = GetKeyState(VK_SHIFT) >= 0;
-    const auto focused = std::find(order.begin(), order.end(), GetFocus());
-    // From outside the order, Tab starts at its first stop and Shift+Tab at its last.
-    std::size_t at = focused == order.end() ? (forward ? count - 1 : 0)
-                                            : static_cast<std::size_t>(focused - order.begin());
-    for (std::size_t step = 0; step < count; ++step) {
-        at = forward ? (at + 1) % count : (at + count - 1) % count;
-        if (IsWindowVisible(order[at]) && IsWindowEnabled(order[at])) {
-            SetFocus(order[at]);
-            break;
-        }
-    }
+    PlatformInput::TabKey(*form, layer_control_of(GetFocus()), GetKeyState(VK_SHIFT) >= 0);
     return true;
 }
 

@@ -1,27 +1,15 @@
 #include "surface.h"
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "accessibility.h"
+#include "backend.h"
 #include "platform/forms.h"
+#include "window_procedure.h"
 
 namespace {
-
-// The procedure of the window's class: the platform's own control, or for a
-// form the default one.
-LRESULT hand_on(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    const auto original = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
-    return CallWindowProcW(original, hwnd, message, wparam, lparam);
-}
-
-TControl* control_of(HWND hwnd)
-{
-    return hwnd ? reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
-}
 
 SIZE client_size(HWND hwnd)
 {
@@ -68,10 +56,10 @@ namespace {
 // the size, caption or font changed.
 const PixelBuffer& frame_of(const TWinControl& control, SIZE size)
 {
-    ControlHandle& h = control.Handle();
+    SurfaceHandle& h = *surface_of(control);
     if (h.frame.fit(size) || h.frame_due) {
         const RECT all{0, 0, size.cx, size.cy};
-        FillRect(h.frame.dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+        FillRect(h.frame.dc, &all, background_brush(control));
         if (dynamic_cast<const TGroupBox*>(&control))
             hand_on(h.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(h.frame.dc), PRF_CLIENT);
         h.frame_due = false;
@@ -89,7 +77,7 @@ RECT whole(SIZE size)
 // before it.
 void render(const TWinControl& control, const PixelBuffer& target, const RECT& area)
 {
-    const ControlHandle& h = control.Handle();
+    const SurfaceHandle& h = *surface_of(control);
     const HDC dc = target.dc;
     const PixelBuffer& frame = frame_of(control, target.size);
     BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, frame.dc, area.left,
@@ -101,7 +89,7 @@ void render(const TWinControl& control, const PixelBuffer& target, const RECT& a
     OffsetRect(&scrolled_area, h.scrolled.x, h.scrolled.y);
     for (const TControl* child : h.drawn) {
         RECT overlap;
-        if (!child->Visible() || !IntersectRect(&overlap, &child->Handle().bounds, &scrolled_area)) continue;
+        if (!child->Visible() || !IntersectRect(&overlap, &drawn_bounds(*child), &scrolled_area)) continue;
         if (const auto* label = dynamic_cast<const TLabel*>(child)) paint_label(*label, dc);
         if (const auto* image = dynamic_cast<const TImage*>(child)) {
             // Images go straight into the pixels, after what GDI has drawn so far.
@@ -114,9 +102,11 @@ void render(const TWinControl& control, const PixelBuffer& target, const RECT& a
 
 void take_due_area(HWND hwnd);
 
+}  // namespace
+
 void paint(TWinControl& control)
 {
-    ControlHandle& h = control.Handle();
+    SurfaceHandle& h = *surface_of(control);
     // The frame paints what is on the surface now, so it takes in what changed
     // after it was asked for, and it reaches the screen as one rectangle: the
     // buffer then holds just what the screen shows.
@@ -134,25 +124,7 @@ void paint(TWinControl& control)
     EndPaint(h.hwnd, &paint_info);
 }
 
-void notify(HWND from, UINT message, WPARAM wparam)
-{
-    TControl* control = control_of(from);
-    if (!control) return;
-    if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
-        if (auto* box = dynamic_cast<TCheckBox*>(control)) {
-            announce(*box, EVENT_OBJECT_STATECHANGE);
-            box->Click();
-        }
-        if (auto* button = dynamic_cast<TButton*>(control)) button->Click();
-    } else if (message == WM_HSCROLL || message == WM_VSCROLL) {
-        // Every notification of the trackbar is a change, even one that leaves
-        // the position where it was.
-        if (auto* slider = dynamic_cast<TTrackBar*>(control)) {
-            announce(*slider, EVENT_OBJECT_VALUECHANGE);
-            slider->Changed();
-        }
-    }
-}
+namespace {
 
 // ---------------------------------------------------------------------------
 // Frames
@@ -162,12 +134,9 @@ struct DueArea {
     RECT area;
 };
 std::vector<DueArea> due_areas;
-UINT_PTR frame_timer = 0;
 
-void CALLBACK present_frame(HWND, UINT, UINT_PTR, DWORD)
+void present_frame()
 {
-    KillTimer(nullptr, frame_timer);
-    frame_timer = 0;
     for (const DueArea& due : std::exchange(due_areas, {}))
         if (IsWindow(due.hwnd)) InvalidateRect(due.hwnd, &due.area, FALSE);
 }
@@ -182,72 +151,56 @@ void take_due_area(HWND hwnd)
     due_areas.erase(due);
 }
 
-// ---------------------------------------------------------------------------
-// Scrolling a form whose client area is smaller than its controls
-
-// Moves the form's client area to show the layout from that offset on; the
-// children move with it.
-void scroll_to(TForm& form, int bar, int position)
-{
-    ControlHandle& h = form.Handle();
-    LONG& scrolled = bar == SB_HORZ ? h.scrolled.x : h.scrolled.y;
-    if (position == scrolled) return;
-    const int delta = static_cast<int>(scrolled) - position;
-    scrolled = position;
-    SetScrollPos(h.hwnd, bar, position, TRUE);
-    ScrollWindowEx(h.hwnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr,
-                   nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE);
-}
-
-void scroll_form(TForm& form, int bar, WPARAM request)
-{
-    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
-    GetScrollInfo(form.Handle().hwnd, bar, &info);
-    int position = info.nPos;
-    switch (LOWORD(request)) {
-        case SB_LINEUP:
-            position -= 16;
-            break;
-        case SB_LINEDOWN:
-            position += 16;
-            break;
-        case SB_PAGEUP:
-            position -= static_cast<int>(info.nPage);
-            break;
-        case SB_PAGEDOWN:
-            position += static_cast<int>(info.nPage);
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            position = info.nTrackPos;
-            break;
-        case SB_TOP:
-            position = info.nMin;
-            break;
-        case SB_BOTTOM:
-            position = info.nMax;
-            break;
-        default:
-            return;
-    }
-    scroll_to(form, bar, std::clamp(position, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1)));
-}
-
 }  // namespace
-
-TWinControl* layer_control_of(HWND hwnd)
-{
-    if (!hwnd || !IsWindow(hwnd) ||
-        GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&control_procedure))
-        return nullptr;
-    return dynamic_cast<TWinControl*>(control_of(hwnd));
-}
 
 HFONT form_font_of(const TControl& control)
 {
-    const TControl* top = &control;
-    while (top->Parent()) top = top->Parent();
-    return top->Handle().font;
+    const TForm* form = layer::FormOf(control);
+    return form ? form_handle(*form).font : nullptr;
+}
+
+FormHandle& form_handle(const TControl& form)
+{
+    return static_cast<FormHandle&>(form.Handle());
+}
+
+HBRUSH background_brush(const TControl& control)
+{
+    const TForm* form = layer::FormOf(control);
+    return GetSysColorBrush(form ? system_colour_index(form->FormLook().colour) : COLOR_BTNFACE);
+}
+
+int system_colour_index(SystemColour colour)
+{
+    switch (colour) {
+        case SystemColour::Window:
+            return COLOR_WINDOW;
+        case SystemColour::WindowText:
+            return COLOR_WINDOWTEXT;
+        case SystemColour::ButtonFace:
+            break;
+    }
+    return COLOR_BTNFACE;
+}
+
+// Each waiting flush runs once with the next frame, however often it was asked for.
+namespace {
+std::vector<void (*)()> due_flushes;
+UINT_PTR flush_timer = 0;
+
+void CALLBACK flush_due(HWND, UINT, UINT_PTR, DWORD)
+{
+    KillTimer(nullptr, flush_timer);
+    flush_timer = 0;
+    for (void (*flush)() : std::exchange(due_flushes, {})) flush();
+}
+}  // namespace
+
+void with_next_frame(void (*flush)())
+{
+    if (std::find(due_flushes.begin(), due_flushes.end(), flush) == due_flushes.end())
+        due_flushes.push_back(flush);
+    if (!flush_timer) flush_timer = SetTimer(nullptr, 0, FRAME_MILLISECONDS, &flush_due);
 }
 
 void invalidate_with_next_frame(HWND hwnd, const RECT& area)
@@ -259,12 +212,12 @@ void invalidate_with_next_frame(HWND hwnd, const RECT& area)
         }
     }
     due_areas.push_back({hwnd, area});
-    if (!frame_timer) frame_timer = SetTimer(nullptr, 0, FRAME_MILLISECONDS, &present_frame);
+    with_next_frame(&present_frame);
 }
 
 void update_own_surface(TWinControl& control)
 {
-    ControlHandle& h = control.Handle();
+    SurfaceHandle& h = *surface_of(control);
     if (!h.surface_due) return;
     h.surface_due = false;
     if (!h.hwnd || !IsWindowVisible(h.hwnd)) return;  // the first paint shows it
@@ -299,133 +252,4 @@ void update_own_surface(TWinControl& control)
     if (IsRectEmpty(&changed)) return;
     BitBlt(h.buffer.dc, 0, 0, size.cx, size.cy, scratch.dc, 0, 0, SRCCOPY);
     invalidate_with_next_frame(h.hwnd, changed);
-}
-
-void update_scroll_range(TForm& form)
-{
-    // Showing or hiding a bar resizes the client area, which comes back here.
-    static bool updating = false;
-    if (updating) return;
-    updating = true;
-    ControlHandle& h = form.Handle();
-    SIZE extent{0, 0};  // of the layout, unscrolled
-    for (int i = 0; i < form.ComponentCount(); ++i) {
-        const auto* control = dynamic_cast<const TControl*>(form.Components(i));
-        if (!control || control->Parent() != &form) continue;
-        extent.cx = std::max<LONG>(extent.cx, control->Left() + h.scrolled.x + control->Width());
-        extent.cy = std::max<LONG>(extent.cy, control->Top() + h.scrolled.y + control->Height());
-    }
-    // Which bars the layout needs, judged on the client area without any: each
-    // bar takes room from the other direction.
-    const LONG_PTR style = GetWindowLongPtrW(h.hwnd, GWL_STYLE);
-    const int bar_width = GetSystemMetrics(SM_CXVSCROLL), bar_height = GetSystemMetrics(SM_CYHSCROLL);
-    SIZE bare = client_size(h.hwnd);
-    if (style & WS_VSCROLL) bare.cx += bar_width;
-    if (style & WS_HSCROLL) bare.cy += bar_height;
-    bool across = extent.cx > bare.cx, down = extent.cy > bare.cy;
-    across = across || (down && extent.cx > bare.cx - bar_width);
-    down = down || (across && extent.cy > bare.cy - bar_height);
-    const SIZE client{bare.cx - (down ? bar_width : 0), bare.cy - (across ? bar_height : 0)};
-    for (const auto& [bar, needed, range, page] : {std::tuple{SB_HORZ, across, extent.cx, client.cx},
-                                                   std::tuple{SB_VERT, down, extent.cy, client.cy}}) {
-        // A bar the layout does not need is hidden and the layout shown from its start.
-        const int last = needed ? static_cast<int>(range - page) : 0;
-        const LONG scrolled = bar == SB_HORZ ? h.scrolled.x : h.scrolled.y;
-        scroll_to(form, bar, std::clamp(static_cast<int>(scrolled), 0, last));
-        SCROLLINFO info{sizeof info,
-                        SIF_RANGE | SIF_PAGE | SIF_POS,
-                        0,
-                        needed ? static_cast<int>(range) - 1 : 0,
-                        needed ? static_cast<UINT>(page) : 0U,
-                        static_cast<int>(bar == SB_HORZ ? h.scrolled.x : h.scrolled.y),
-                        0};
-        SetScrollInfo(h.hwnd, bar, &info, TRUE);
-    }
-    updating = false;
-}
-
-LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    TControl* control = control_of(hwnd);
-    auto* form = dynamic_cast<TForm*>(control);
-    auto* own_surface = form ? static_cast<TWinControl*>(form) : dynamic_cast<TGroupBox*>(control);
-    switch (message) {
-        case WM_COMMAND:
-        case WM_HSCROLL:
-        case WM_VSCROLL:
-            if (lparam) {
-                notify(reinterpret_cast<HWND>(lparam), message, wparam);
-                return 0;
-            }
-            // Enter on a focused push button comes from the keyboard navigation as
-            // the window's OK command.
-            if (form && message == WM_COMMAND && LOWORD(wparam) == IDOK) {
-                if (auto* button = dynamic_cast<TButton*>(control_of(GetFocus()))) button->Click();
-                return 0;
-            }
-            if (form && message != WM_COMMAND) {
-                scroll_form(*form, message == WM_HSCROLL ? SB_HORZ : SB_VERT, wparam);
-                return 0;
-            }
-            break;
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
-            const auto dc = reinterpret_cast<HDC>(wparam);
-            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-        }
-        case WM_ERASEBKGND:
-            if (own_surface) return 1;
-            break;
-        case WM_PAINT:
-            if (own_surface) {
-                paint(*own_surface);
-                return 0;
-            }
-            break;
-        case WM_SIZE:
-        case WM_SETTEXT:
-        case WM_SETFONT:
-            if (own_surface) own_surface->Handle().frame_due = true;
-            if (form && message == WM_SIZE) update_scroll_range(*form);
-            break;
-        case WM_GETOBJECT:
-            if (const LRESULT object = answer_object_request(hwnd, wparam, lparam)) return object;
-            break;
-        case WM_SYSCOMMAND:
-            // A form's minimise button minimises the program, through the
-            // application's window that owns the form.
-            if (form && (wparam & 0xFFF0) == SC_MINIMIZE) {
-                if (const HWND owner = GetWindow(hwnd, GW_OWNER)) {
-                    SendMessageW(owner, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-                    return 0;
-                }
-            }
-            break;
-        case WM_SETFOCUS:
-            // Neighbours that share a row of pixels clip each other; the focused
-            // one lies on top, so that its focus rectangle is seen whole.
-            if (!form) SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            break;
-        case WM_ACTIVATE:
-            // The focus goes back where it was when the window is left and entered again.
-            if (form && LOWORD(wparam) == WA_INACTIVE) {
-                const HWND focus = GetFocus();
-                if (focus && IsChild(hwnd, focus)) form->Handle().last_focus = focus;
-            } else if (form && form->Handle().last_focus && IsWindow(form->Handle().last_focus)) {
-                SetFocus(form->Handle().last_focus);
-                return 0;
-            }
-            break;
-        case WM_DESTROY:
-            if (form && Application && Application->MainForm() == form) PostQuitMessage(0);
-            break;
-        case WM_NCDESTROY:
-            if (control) control->Handle().hwnd = nullptr;
-            break;
-        default:
-            break;
-    }
-    return hand_on(hwnd, message, wparam, lparam);
 }

@@ -4,6 +4,7 @@
 // only the pixels that changed, at most once a screen frame. Private to the layer.
 #pragma once
 
+#include "form_look.h"
 #include "handle.h"
 
 class TImage;
@@ -24,26 +25,26 @@ void paint_label(const TLabel& label, HDC dc);
 // The font a control takes from its form, if the form has set one.
 HFONT form_font_of(const TControl& control);
 
-// The window procedure of every windowed control: routes the platform's
-// notifications to the controls' events and paints the own surface of forms and
-// group boxes; everything else goes to the class's own procedure.
-LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// Where a non-windowed control was last painted on its parent's surface.
+const RECT& drawn_bounds(const TControl& control);
+
+// The platform's colour of a colour name, and the brush of the colour of the
+// form that holds the control, which its surfaces are painted in.
+int system_colour_index(SystemColour colour);
+HBRUSH background_brush(const TControl& control);
+
+// Runs flush once with the next frame, however often it is asked for before.
+void with_next_frame(void (*flush)());
+
+// Paints the surface of a form or a group box, for WM_PAINT.
+void paint(TWinControl& control);
 
 // How long a frame of the screen lasts, as near as the platform's window-message
 // timers come to 60 a second.
 constexpr UINT FRAME_MILLISECONDS = USER_TIMER_MINIMUM + 6;
 
-// The control behind one of the layer's own windows; null for any other window,
-// such as a report box's.
-TWinControl* layer_control_of(HWND hwnd);
-
 // Marks part of a window's client area for painting with the next frame.
 void invalidate_with_next_frame(HWND hwnd, const RECT& area);
-
-class TForm;
-
-// Sets a form's scroll bars to what its client area leaves of its controls.
-void update_scroll_range(TForm& form);
 
 // Paints the control's own surface into its buffer and, where pixels changed,
 // has them put on the screen with the next frame.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -127,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "form description line 10: text without its closing quote"},
                     BadLayout{"text_for_number", with(SMALL_FORM, "Max = 10", "Max = 'ten'"),
                               "form description line 4: Max takes a number"},
+                    BadLayout{"unknown_colour",
+                              with(SMALL_FORM, "Caption = 'Small'\n", "Caption = 'Small'\n  Color = clRed\n"),
+                              "form description line 3: unknown colour clRed"},
                     BadLayout{"huge_number", with(SMALL_FORM, "Max = 10", "Max = 99999999999"),
                               "form description line 4: number out of range"},
                     BadLayout{"not_a_boolean", with(SMALL_FORM, "Checked = True", "Checked = Yes"),
@@ -143,6 +148,94 @@ INSTANTIATE_TEST_SUITE_P(
                                    ""),
                               "form description line 1: the layout has no component Box"}),
     [](const testing::TestParamInfo<BadLayout>& row) { return std::string(row.param.name); });
+
+// The rules that once differed between the platforms, each kept as the
+// original platform has it: the colour names, a bound set past the other, tick
+// marks kept while ticks are off, and a positive font height, which is that of
+// the line. Each row's layout is the small one with a change.
+struct LayoutRule {
+    const char* name;
+    std::string text;
+    std::function<void(SmallForm&)> check;
+};
+
+void PrintTo(const LayoutRule& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LayoutRules : public Layer, public testing::WithParamInterface<LayoutRule> {};
+
+TEST_P(LayoutRules, HoldOnEveryPlatform)
+{
+    form->Load(GetParam().text);
+    GetParam().check(*form);
+}
+
+// The colour of the form's surface, as the screen shows it beside its controls.
+std::uint32_t surface_colour(SmallForm& form)
+{
+    form.SetBounds(0, 0, 300, 150);
+    form.slider->SetBounds(0, 0, 150, 33);
+    driver::show(form);
+    return driver::grab(form).pixel(250, 100);
+}
+
+std::uint32_t brightness(std::uint32_t colour)
+{
+    return (colour >> 16 & 0xFF) + (colour >> 8 & 0xFF) + (colour & 0xFF);
+}
+
+const std::string WITH_COLOUR =
+    with(SMALL_FORM, "Caption = 'Small'\n", "Caption = 'Small'\n  Color = clBtnFace\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Layer, LayoutRules,
+    testing::Values(
+        LayoutRule{"window_colour", with(WITH_COLOUR, "clBtnFace", "clWindow"),
+                   [](SmallForm& form) {
+                       const std::uint32_t window = surface_colour(form);
+                       form.SetColor("clBtnFace");
+                       driver::wait(100);
+                       const std::uint32_t face = driver::grab(form).pixel(250, 100);
+                       EXPECT_NE(window, face);
+                       EXPECT_GE(brightness(window), brightness(face))
+                           << "a window is no darker than a button";
+                   }},
+        LayoutRule{"window_text_colour", with(WITH_COLOUR, "clBtnFace", "clWindowText"),
+                   [](SmallForm& form) { EXPECT_LT(brightness(surface_colour(form)), 3 * 0x80); }},
+        LayoutRule{"min_set_above_max", with(SMALL_FORM, "Min = 1", "Min = 20"),
+                   [](SmallForm& form) {
+                       EXPECT_EQ(form.slider->Min(), 20);
+                       EXPECT_EQ(form.slider->Max(), 10) << "the other bound stays";
+                       EXPECT_EQ(form.slider->Position(), 10) << "put above Min, then below Max";
+                   }},
+        LayoutRule{"max_set_below_min", with(SMALL_FORM, "Max = 10\n    Min = 1", "Min = 1\n    Max = -5"),
+                   [](SmallForm& form) {
+                       EXPECT_EQ(form.slider->Min(), 1);
+                       EXPECT_EQ(form.slider->Max(), -5);
+                       form.slider->SetPosition(0);
+                       EXPECT_EQ(form.slider->Position(), -5);
+                   }},
+        LayoutRule{
+            "tick_marks_kept_without_ticks",
+            with(SMALL_FORM, "Position = 5", "Position = 5\n    TickStyle = tsNone\n    TickMarks = tmBoth"),
+            [](SmallForm& form) {
+                EXPECT_EQ(form.slider->TickStyle(), tsNone);
+                EXPECT_EQ(form.slider->TickMarks(), tmBoth);
+                form.slider->SetTickStyle(tsAuto);
+                EXPECT_EQ(form.slider->TickMarks(), tmBoth);
+            }},
+        LayoutRule{"positive_font_height_is_the_line",
+                   with(SMALL_FORM, "Caption = 'Small'\n", "Caption = 'Small'\n  Font.Height = 20\n"),
+                   [](SmallForm& form) {
+                       EXPECT_LE(form.LineHeight(), 20);
+                       EXPECT_GE(form.LineHeight(), 17);
+                       form.SetFont("Times New Roman", -20, false);
+                       EXPECT_GT(form.LineHeight(), 20)
+                           << "a negative height is the characters', the line is more";
+                   }}),
+    [](const testing::TestParamInfo<LayoutRule>& row) { return std::string(row.param.name); });
 
 TEST_F(Layer, DeeplyNestedLayoutIsRefused)
 {

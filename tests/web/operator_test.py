@@ -96,7 +96,9 @@ def channel_at(page, name, value):
     """The point of the slider's channel, in the thumb's row, that stands for value."""
     return page.evaluate(f"(() => {{ const input = document.querySelector('[data-name={name}] input');"
                          " const r = input.getBoundingClientRect(), min = Number(input.min), max = Number(input.max);"
-                         f" return [r.left + 5.5 + ({value} - min) / (max - min) * (r.width - 11),"
+                         " const thumb = parseFloat(getComputedStyle(document.documentElement)"
+                         ".getPropertyValue('--thumb-width'));"
+                         f" return [r.left + thumb / 2 + ({value} - min) / (max - min) * (r.width - thumb),"
                          " r.top + r.height / 2]; })()")
 
 

@@ -24,7 +24,11 @@ mergeInto(LibraryManager.library, {
         // program on first use: ElementKind, ScrollAction, TickPlace, THUMB_WIDTH.
         shared: null,
         names: function() {
-            return Page.shared || (Page.shared = JSON.parse(UTF8ToString(_varnolt_page_names())));
+            if (Page.shared) return Page.shared;
+            Page.shared = JSON.parse(UTF8ToString(_varnolt_page_names()));
+            // The style sheet sizes the thumb, its travel and the ticks by it.
+            document.documentElement.style.setProperty('--thumb-width', Page.shared.THUMB_WIDTH + 'px');
+            return Page.shared;
         },
 
         init: function() {
@@ -333,7 +337,8 @@ mergeInto(LibraryManager.library, {
         },
         addTick: function(ticks, range, value) {
             var tick = ticks.appendChild(document.createElement('i'));
-            tick.style.left = 'calc(5.5px + (100% - 11px) * ' + (value - range.min) / (range.max - range.min) + ')';
+            tick.style.left = 'calc(var(--thumb-width) / 2 + (100% - var(--thumb-width)) * ' +
+                              (value - range.min) / (range.max - range.min) + ')';
         },
 
         // Tab and Shift+Tab are the layer's: it walks the form's focus stops.

@@ -181,7 +181,8 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
             // Enter on a focused push button comes from the keyboard navigation as
             // the window's OK command.
             if (form && message == WM_COMMAND && LOWORD(wparam) == IDOK) {
-                if (auto* button = dynamic_cast<TButton*>(control_of(GetFocus()))) PlatformInput::Clicked(*button);
+                if (auto* button = dynamic_cast<TButton*>(control_of(GetFocus())))
+                    PlatformInput::Clicked(*button);
                 return 0;
             }
             if (form && message != WM_COMMAND) {

@@ -1,64 +1,28 @@
 """The real page, served as scripts/serve serves it, used in headless Chromium as
-an operator uses it: keys and clicks through the DevTools protocol, the lamps
-read from the screen's pixels against the committed bitmaps, the readouts read
-from the page.
+an operator uses it: the operator's scenario (tests/operator) that every
+platform's program goes through, with keys and clicks through the DevTools
+protocol, the lamps read from the screen's pixels against the committed
+bitmaps and the readouts read from the page; then what only the page has.
     operator_test.py SITE_FOLDER RESOURCES_FOLDER"""
 
 import os
 import shutil
-import struct
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "operator"))
 import browser  # noqa: E402
 from checks import expect, finish  # noqa: E402
+from lamps import Lamps  # noqa: E402
+import scenario  # noqa: E402
 import site_server  # noqa: E402
 
 site, resources = sys.argv[1], sys.argv[2]
 
 
-def read_bmp(path):
-    """A 4-bit BMP as rows of 0xRRGGBB, top row first, and its transparent
-    colour (the bottom-left one)."""
-    data = open(path, "rb").read()
-    pixels_at = struct.unpack("<I", data[10:14])[0]
-    header, width, height = struct.unpack("<Iii", data[14:26])
-    palette = [struct.unpack("<BBBx", data[14 + header + 4 * i:18 + header + 4 * i]) for i in range(16)]
-    row_bytes = (width * 4 + 31) // 32 * 4
-    rows = []
-    for y in range(height):
-        row = data[pixels_at + (height - 1 - y) * row_bytes:]
-        rows.append([palette[(row[x // 2] >> (0 if x % 2 else 4)) & 15] for x in range(width)])
-    rows = [[r << 16 | g << 8 | b for (b, g, r) in row] for row in rows]
-    return rows, rows[-1][0]
-
-
-LAMP_ON = read_bmp(os.path.join(resources, "lamp_on.bmp"))
-LAMP_OFF = read_bmp(os.path.join(resources, "lamp_off.bmp"))
-LAMP_SIZE = 17
-
-
-def lamp_state(image, left, top):
-    """What the screen shows at a lamp place: "lit", "unlit" or "empty"."""
-    background = image.pixel(left + LAMP_SIZE - 1, top + LAMP_SIZE - 1)
-
-    def composite(*layers):
-        shown = []
-        for y in range(LAMP_SIZE):
-            for x in range(LAMP_SIZE):
-                colour = background
-                for rows, clear in layers:
-                    if y < len(rows) and x < len(rows[0]) and rows[y][x] != clear:
-                        colour = rows[y][x]
-                shown.append(colour)
-        return shown
-
-    seen = [image.pixel(left + x, top + y) for y in range(LAMP_SIZE) for x in range(LAMP_SIZE)]
-    for state, layers in (("lit", (LAMP_OFF, LAMP_ON)), ("unlit", (LAMP_OFF,)), ("empty", ())):
-        if seen == composite(*layers):
-            return state
-    return "torn"
+LAMPS = Lamps(resources)
 
 
 # The places from the layout, whether or not they show anything.
@@ -68,9 +32,14 @@ PLACES = "[0,1,2,3,4,5,6,7].map(i => { const e = document.querySelector(`[data-n
 
 
 def lamps(page):
+    """The lamp places, from a picture of the column they stand in."""
     settle(page)
-    image = page.screenshot()
-    return " ".join(lamp_state(image, x, y) for x, y in page.evaluate(PLACES))
+    places = page.evaluate(PLACES)
+    left, top = min(x for x, _ in places), min(y for _, y in places)
+    bottom = max(y for _, y in places) + 17
+    image = page.screenshot((left, top, 17, bottom - top))
+    return LAMPS.all(lambda x, y: image.pixel(x - left, y - top),
+                     {f"ledOff{fan}": place for fan, place in enumerate(places)})
 
 
 def text_of(page, name):
@@ -130,6 +99,45 @@ def settle(page):
     page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))", True)
 
 
+class PageProgram:
+    """The scenario's driver for the page."""
+
+    def __init__(self, page, address):
+        self.page, self.address = page, address
+
+    def key(self, name, times=1, shift=False):
+        self.page.key(name, shift=shift, times=times)
+
+    def click(self, name):
+        self.page.click(*centre_of(self.page, name))
+
+    def lamps(self):
+        return lamps(self.page)
+
+    def counter(self):
+        return text_of(self.page, "Label1")
+
+    def readouts(self):
+        return (text_of(self.page, "Label1"), text_of(self.page, "Label2"))
+
+    def focused(self):
+        return focused(self.page)
+
+    def value(self, name):
+        return value_of(self.page, name)
+
+    def pause(self, seconds):
+        self.page.pump(seconds)
+
+    def restart(self):
+        self.page.navigate(self.address)
+        self.page.wait_for("!!document.querySelector('section.form:not([hidden])')")
+        settle(self.page)
+
+    def close(self):
+        return None  # the page's window has no close button; the page ends with the tab
+
+
 # Changes "TForm1" in the layout's first line to "TFormX" in the program's
 # memory, after the program is loaded and before it starts.
 BREAK_LAYOUT = """
@@ -150,19 +158,15 @@ with browser.Browser() as page:
     expect("the window is shown", True, page.wait_for("!!document.querySelector('section.form:not([hidden])')"))
     settle(page)
 
-    # ---- the start state
+    # ---- what only the page shows at the start
     expect("the page's title is the window's caption", "Simulator - Varnolt - vt 2002", page.evaluate("document.title"))
     expect("the window has its outer size", [631, 347],
            page.evaluate("(r => [r.width, r.height])(document.querySelector('section.form').getBoundingClientRect())"))
     expect("the page is isolated across origins", True, page.evaluate("crossOriginIsolated"))
-    expect("temp0 has the focus", "temp0", focused(page))
     expect("every group box shows its caption over its frame", [True] * 4,
            page.evaluate("Array.from(document.querySelectorAll('.group')).map(g => { const c = "
                          "g.querySelector('.legend').getBoundingClientRect(), b = g.getBoundingClientRect(); "
                          "return c.width > 40 && c.height >= 13 && c.left > b.left && c.right < b.right; })"))
-    expect("the readouts show their captions", ["Step Counter:", "HW_FANS:"],
-           [text_of(page, "Label1"), text_of(page, "Label2")])
-    expect("six unlit lamps and two empty places", "unlit unlit empty empty unlit unlit unlit unlit", lamps(page))
     expect("a screen reader finds the controls by their names",
            sorted([("slider", f"Temperaturgivare {i}", "") for i in range(8)] +
                   [("checkbox", "Kontinuerlig drift", ""), ("slider", "Hastighet:", ""),
@@ -170,91 +174,13 @@ with browser.Browser() as page:
            sorted(node for node in accessible(page) if node[0] != "image"))
     expect("and the six lamp places that show, each off",
            [(f"Fläktar {i}", "off") for i in (0, 1, 4, 5, 6, 7)], lamps_heard(page))
-    page.click(*centre_of(page, "Label1"))
-    expect("a press on a label keeps the focus", "temp0", focused(page))
-    page.key("Tab", shift=True)
-    expect("Shift+Tab from the first stop wraps to the last", "step_knapp", focused(page))
-    page.key("Tab")
-    expect("Tab from the last stop wraps to the first", "temp0", focused(page))
 
-    # ---- the typical run, by keys and clicks
-    page.key("Tab", times=3)
-    expect("three Tabs reach temp3", "temp3", focused(page))
-    page.key("Right", times=20)
-    page.key("Up", times=2)
-    page.key("Down", times=2)
-    expect("20 Right keys take temp3 to 70; Up moves toward Min", 70, value_of(page, "temp3"))
-    page.key("Tab", times=6)
-    expect("six more Tabs reach the speed slider", "TrackBar1", focused(page))
-    page.key("End")
-    page.click(*centre_of(page, "CheckBox1"))
-    expect("a click on the check box's caption ticks it and gives it the focus", [True, "CheckBox1"],
-           [page.evaluate("document.querySelector('[data-name=CheckBox1] input').checked"), focused(page)])
+    # ---- the operator's scenario, as on every platform
+    scenario.run(PageProgram(page, url), expect)
     expect("the isolated page's clock waits with Atomics.waitAsync", "waitAsync",
            page.evaluate("document.documentElement.dataset.timer"))
-    page.wait_for("document.querySelector('[data-name=Label1]').textContent !== 'Step Counter:'", 2)
-    page.key("space")
-    settle(page)
-    expect("one tick at 500 ms steps at counter 0", "Step Counter: 1", text_of(page, "Label1"))
-    expect("the mask readout shows 243", "HW_FANS: 243", text_of(page, "Label2"))
-    expect("a tick at counter 0 lights fans 0, 1, 4, 5, 6, 7", "lit lit empty empty lit lit lit lit", lamps(page))
     expect("a screen reader hears the lit lamps on", [(f"Fläktar {i}", "on") for i in (0, 1, 4, 5, 6, 7)],
            lamps_heard(page))
-
-    page.click(*centre_of(page, "step_knapp"))
-    # The button shows the counter, then steps.
-    expect("a click on the button steps once and gives it the focus", ["Step Counter: 1", "step_knapp"],
-           [text_of(page, "Label1"), focused(page)])
-    page.key("space", times=114)
-    settle(page)
-    expect("the step at counter 115 shows 211", ["Step Counter: 115", "HW_FANS: 211"],
-           [text_of(page, "Label1"), text_of(page, "Label2")])
-    expect("the step at counter 115 leaves fan 5 off", "lit lit empty empty lit unlit lit lit", lamps(page))
-    page.key("Return", times=15)
-    settle(page)
-    expect("the step at counter 130 shows 129", ["Step Counter: 130", "HW_FANS: 129"],
-           [text_of(page, "Label1"), text_of(page, "Label2")])
-    expect("the step at counter 130 lights fans 0 and 7 only", "lit unlit empty empty unlit unlit unlit lit",
-           lamps(page))
-    page.key("space")
-    settle(page)
-    expect("Space on the focused button steps once", "Step Counter: 131", text_of(page, "Label1"))
-
-    # ---- 1 ms
-    page.key("Tab", shift=True)
-    expect("Shift+Tab reaches the speed slider", "TrackBar1", focused(page))
-    page.key("Home")
-    page.key("Tab", shift=True)
-    page.key("space")
-    seen_masks, seen_counters, torn = set(), set(), 0
-    for i in range(8):
-        page.pump(0.05 + i * 0.043)
-        sample = lamps(page)
-        seen_counters.add(text_of(page, "Label1"))
-        if sample in ("lit lit empty empty lit lit lit lit", "lit lit empty empty lit unlit lit lit",
-                      "lit unlit empty empty unlit unlit unlit lit"):
-            seen_masks.add(sample)
-        else:
-            torn += 1
-    expect("at 1 ms every lamp sample shows a mask of the running period", 0, torn)
-    expect("at 1 ms the lamps go through more than one mask", True, len(seen_masks) > 1)
-    expect("at 1 ms the counter readout keeps changing", True, len(seen_counters) > 4)
-    page.key("space")
-    settle(page)
-    stopped = (lamps(page), text_of(page, "Label1"))
-    page.pump(0.3)
-    expect("once the box is cleared, lamps and counter stay", stopped, (lamps(page), text_of(page, "Label1")))
-
-    # ---- the 100 ms default, on a fresh page
-    page.navigate(url)
-    page.wait_for("!!document.querySelector('section.form:not([hidden])')")
-    # The slider's stored position is not the timer's stored interval until it moves.
-    expect("the speed slider starts at 200", 200, value_of(page, "TrackBar1"))
-    page.click(*centre_of(page, "CheckBox1"))
-    page.pump(1.0)
-    page.key("space")
-    stepped = counter(page)
-    expect("at 100 ms the counter steps about ten times a second", True, stepped is not None and 5 <= stepped <= 12)
 
     # ---- a press held on a slider's channel pages on every 500 ms until the
     # thumb has reached the pointer, and no further once released

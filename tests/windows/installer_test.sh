@@ -62,7 +62,7 @@ window=$(timeout 60 xdotool search --sync --name '^Simulator - Varnolt - vt 2002
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 expect "the installed program opens its window with six unlit lamps and two empty places" \
-    "unlit unlit empty empty unlit unlit unlit unlit" "$(python3 "$x11" lamps "$X" "$Y" "$source_dir/resources")"
+    "unlit unlit empty empty unlit unlit unlit unlit" "$(python3 "$x11" lamps "$X" "$Y" "$source_dir")"
 python3 "$x11" close "$window"
 status=0
 timeout 20 tail --pid="$simulator" -f /dev/null || status=timeout

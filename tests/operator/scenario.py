@@ -1,0 +1,235 @@
+"""The operator's scenario, the same for every platform's real program: the
+start state, the typical run by keys and clicks, 1 ms, the 100 ms default and
+the end. Each step is an action and what the window shows after it; the lamps
+are read from the screen's pixels. A driver (x11_program.py for the Linux
+program and the Windows one under Wine, the page's in tests/web) carries the
+actions out and reads what it can: a check of something the platform's driver
+cannot read (a readout's text, the focus) is left out there.
+
+A driver offers:
+    key(name, times=1, shift=False)  names: Tab Right Left Up Down Home End space Return
+    click(name)                      a press and release at the centre of the named control
+    lamps()                          the eight lamp places as one line (lamps.py)
+    counter()                        what the step counter readout shows: its text, or a
+                                     digest of its pixels where no text can be read
+    readouts()                       (counter text, mask text), or None
+    focused()                        the name of the control with the focus, or None
+    value(name)                      a slider's position, or None
+    pause(seconds)                   lets that much time pass, scaled to the platform's speed
+    restart()                        ends the program and starts it afresh
+    close()                          closes the window as the operator does: the exit code, or None
+"""
+
+START = "unlit unlit empty empty unlit unlit unlit unlit"
+MASK_243 = "lit lit empty empty lit lit lit lit"  # fans 0, 1, 4, 5, 6 and 7
+MASK_211 = "lit lit empty empty lit unlit lit lit"  # fan 5 off from counter 115
+MASK_129 = "lit unlit empty empty unlit unlit unlit lit"  # fans 0 and 7 from counter 128
+PERIOD_MASKS = (MASK_243, MASK_211, MASK_129)
+
+
+class Check:
+    """What the window shows: each field that is given is compared."""
+
+    def __init__(self, what, lamps=None, readouts=None, focus=None, values=None):
+        self.what, self.lamps, self.readouts, self.focus, self.values = what, lamps, readouts, focus, values
+
+    def run(self, driver, expect):
+        if self.lamps is not None:
+            expect(f"{self.what}: the lamps", self.lamps, driver.lamps())
+        readouts = driver.readouts() if self.readouts is not None else None
+        if readouts is not None:
+            expect(f"{self.what}: the readouts", self.readouts, readouts)
+        focused = driver.focused() if self.focus is not None else None
+        if focused is not None:
+            expect(f"{self.what}: the focus", self.focus, focused)
+        for name, wanted in (self.values or {}).items():
+            got = driver.value(name)
+            if got is not None:
+                expect(f"{self.what}: {name}", wanted, got)
+
+
+class Keys:
+    def __init__(self, name, times=1, shift=False):
+        self.name, self.times, self.shift = name, times, shift
+
+    def run(self, driver, expect):
+        driver.key(self.name, self.times, self.shift)
+
+
+class Click:
+    def __init__(self, name):
+        self.name = name
+
+    def run(self, driver, expect):
+        driver.click(self.name)
+
+
+class UntilCounterChanges:
+    """Waits, at most seconds, until the step counter readout shows something
+    other than it did when this step was made."""
+
+    def __init__(self, what, seconds):
+        self.what, self.seconds = what, seconds
+        self.before = None
+
+    def remember(self, driver):
+        self.before = driver.counter()
+
+    def run(self, driver, expect):
+        changed = False
+        for _ in range(int(self.seconds / 0.02)):
+            changed = driver.counter() != self.before
+            if changed:
+                break
+            driver.pause(0.02)
+        expect(self.what, True, changed)
+
+
+class Remember:
+    """Takes what an UntilCounterChanges step compares with."""
+
+    def __init__(self, until):
+        self.until = until
+
+    def run(self, driver, expect):
+        self.until.remember(driver)
+
+
+class Pause:
+    def __init__(self, seconds):
+        self.seconds = seconds
+
+    def run(self, driver, expect):
+        driver.pause(self.seconds)
+
+
+class StaysStill:
+    """Nothing the timer drives changes any more: lamps and counter stay."""
+
+    def __init__(self, what, seconds):
+        self.what, self.seconds = what, seconds
+
+    def run(self, driver, expect):
+        before = (driver.lamps(), driver.counter())
+        driver.pause(self.seconds)
+        expect(self.what, before, (driver.lamps(), driver.counter()))
+
+
+class SampledAtOneMillisecond:
+    """At 1 ms the counter changes at every step and the lamps go through the
+    period's masks; a sample of the lamps never shows half of one frame and
+    half of another. The pause between samples grows by 43 ms each time, so
+    that the samples cannot keep falling on the same point of the 256 ms
+    period whatever a sample costs."""
+
+    def run(self, driver, expect):
+        masks, counters, torn = set(), set(), 0
+        for i in range(10):
+            driver.pause(0.05 + i * 0.043)
+            counters.add(driver.counter())
+            sample = driver.lamps()
+            if sample in PERIOD_MASKS:
+                masks.add(sample)
+            else:
+                torn += 1
+        expect("at 1 ms every lamp sample shows a mask of the running period", 0, torn)
+        expect("at 1 ms the lamps go through more than one mask", True, len(masks) > 1)
+        expect("at 1 ms the step counter readout keeps changing", True, len(counters) > 4)
+
+
+class CounterBetween:
+    """The counter readout's number lies within low ... high, where it can be read."""
+
+    def __init__(self, what, low, high):
+        self.what, self.low, self.high = what, low, high
+
+    def run(self, driver, expect):
+        readouts = driver.readouts()
+        if readouts is None:
+            return
+        words = readouts[0].split()
+        stepped = int(words[-1]) if words[-1].isdigit() else None
+        expect(self.what, True, stepped is not None and self.low <= stepped <= self.high)
+
+
+class Restart:
+    def run(self, driver, expect):
+        driver.restart()
+
+
+class Close:
+    def run(self, driver, expect):
+        status = driver.close()
+        if status is not None:
+            expect("closing the window ends the program with exit code 0", 0, status)
+
+
+FIRST_TICK = UntilCounterChanges("the ticked box starts the timer: a tick comes", 0.9)
+
+STEPS = [
+    # ---- the start state
+    Check("at start", lamps=START, readouts=("Step Counter:", "HW_FANS:"), focus="temp0",
+          values={"temp0": 50, "temp3": 50, "TrackBar1": 200}),
+    Click("Label1"),
+    Check("a press on a label", focus="temp0"),
+    Keys("Tab", shift=True),
+    Check("Shift+Tab from the first stop wraps to the last", focus="step_knapp"),
+    Keys("Tab"),
+    Check("Tab from the last stop wraps to the first", focus="temp0"),
+    # ---- the typical run, by keys and clicks
+    Keys("Tab", 3),
+    Check("three Tabs", focus="temp3"),
+    Keys("Right", 20),
+    Keys("Up", 2),
+    Keys("Down", 2),
+    Check("20 Right keys, and Up toward Min as Down back", values={"temp3": 70}),
+    Keys("Tab", 6),
+    Check("six more Tabs", focus="TrackBar1"),
+    Keys("End"),
+    Check("End on the speed slider", values={"TrackBar1": 500}),
+    Remember(FIRST_TICK),
+    Click("CheckBox1"),
+    # The first tick comes 500 ms after the click; the box is cleared before the second.
+    FIRST_TICK,
+    Keys("space"),
+    Check("one tick at 500 ms, then the box cleared: a tick at counter 0 lights fans 0, 1, 4, 5, 6, 7 (243)",
+          lamps=MASK_243, readouts=("Step Counter: 1", "HW_FANS: 243"), focus="CheckBox1"),
+    StaysStill("once the box is cleared the lamps and the counter stay", 0.6),
+    Click("step_knapp"),
+    # The button shows the counter, then steps.
+    Check("a click on the button steps once", readouts=("Step Counter: 1", "HW_FANS: 243"), focus="step_knapp"),
+    Keys("space", 114),
+    Check("the step at counter 115 leaves fan 5 off (211)", lamps=MASK_211,
+          readouts=("Step Counter: 115", "HW_FANS: 211")),
+    Keys("Return", 15),
+    Check("Enter presses the button too: the step at counter 130 lights fans 0 and 7 only (129)", lamps=MASK_129,
+          readouts=("Step Counter: 130", "HW_FANS: 129")),
+    Keys("space"),
+    Check("Space on the focused button steps once", readouts=("Step Counter: 131", "HW_FANS: 129")),
+    # ---- the fastest setting: the timer steps every millisecond
+    Keys("Tab", shift=True),
+    Check("Shift+Tab", focus="TrackBar1"),
+    Keys("Home"),
+    Keys("Tab", shift=True),
+    Keys("space"),
+    SampledAtOneMillisecond(),
+    Keys("space"),
+    StaysStill("once stopped the lamps and the step counter readout stay", 0.3),
+    # ---- the 100 ms default, on a fresh start: the slider's stored position is
+    # not the timer's stored interval until it moves
+    Restart(),
+    Check("a fresh start", lamps=START, focus="temp0", values={"TrackBar1": 200}),
+    Keys("Tab", 3),
+    Keys("Right", 20),
+    Click("CheckBox1"),
+    Pause(1.0),
+    Keys("space"),
+    Check("ticks at 100 ms from counter 0, temp3 at 70", lamps=MASK_243),
+    CounterBetween("at 100 ms the counter steps about ten times a second", 5, 12),
+    Close(),
+]
+
+
+def run(driver, expect):
+    for step in STEPS:
+        step.run(driver, expect)

@@ -10,6 +10,11 @@ window_table.py BUILD_DIR WINDOWS_BUILD_DIR
                                        the same, with the Windows program's rows under
                                        Wine beside the Qt rows
 window_table.py BUILD_DIR --soak MIN   MIN minutes at 1 ms on Xvfb, RSS every minute
+window_table.py --compare NAME BUILD_DIR WINDOWS_BUILD_DIR NAME BUILD_DIR WINDOWS_BUILD_DIR
+                                       the 1 ms rows of Qt (Xvfb, offscreen) and of Wine for
+                                       two builds, each measured twice, the builds taking
+                                       turns, so that a difference can be set against the
+                                       spread of one build's two runs
 
 The rates come from window_bench inside the process; the X server's own CPU share
 is read from /proc beside it. Start-up is timed from outside: from the exec until
@@ -358,7 +363,47 @@ def soak(build, screen, minutes):
                    env=environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb"))
 
 
+def one_ms_rows(build, windows_build, screen):
+    """The 1 ms rows of one build: Qt on Xvfb and offscreen, and Wine; each the
+    median of RATE_RUNS runs."""
+    rows = []
+    for platform, env in (("Xvfb", environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb")),
+                          ("offscreen", environment(QT_QPA_PLATFORM="offscreen"))):
+        runs = []
+        for _ in range(RATE_RUNS):
+            out = subprocess.run([f"{build}/bench/window_bench", "rate", "1", str(SECONDS)], env=env, check=True,
+                                 capture_output=True, text=True).stdout
+            runs.append(json.loads(out.strip().splitlines()[-1]))
+        rows.append((platform, {key: statistics.median(run[key] for run in runs) for key in runs[0]}))
+    with WineServer(windows_build, screen) as server:
+        runs = []
+        for _ in range(RATE_RUNS):
+            with tempfile.TemporaryFile("w+") as output:
+                subprocess.run([server.run, f"{windows_build}/wine_rate.exe", "1", str(SECONDS)], env=server.env,
+                               check=True, stdout=output, stderr=subprocess.DEVNULL)
+                output.seek(0)
+                runs.append(json.loads(output.read().strip().splitlines()[-1]))
+        rows.append(("Wine", {key: statistics.median(run[key] for run in runs) for key in runs[0]}))
+    return rows
+
+
+def compare(builds):
+    print(f"The 1 ms rows of two builds, each run twice in turns; each figure the median of {RATE_RUNS} runs "
+          f"of {SECONDS} s")
+    print(f"{'build':<12} {'run':>3} {'platform':<10} {'steps/s':>9} {'CPU':>6} {'median step':>11}")
+    with VirtualScreen() as screen:
+        for turn in (1, 2):
+            for name, build, windows_build in builds:
+                for platform, row in one_ms_rows(build, os.path.abspath(windows_build), screen):
+                    step = f"{row['median_us']:>8.1f} us" if "median_us" in row else f"{'-':>11}"
+                    print(f"{name:<12} {turn:>3} {platform:<10} {row['steps_per_s']:>9.1f} "
+                          f"{row['cpu_percent']:>4.1f} % {step}", flush=True)
+
+
 def main():
+    if len(sys.argv) == 8 and sys.argv[1] == "--compare":
+        compare([tuple(sys.argv[2:5]), tuple(sys.argv[5:8])])
+        return
     if len(sys.argv) not in (2, 3, 4) or (len(sys.argv) == 4 and sys.argv[2] != "--soak"):
         raise SystemExit(__doc__)
     build = sys.argv[1]

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/forms.h"
@@ -73,6 +74,22 @@ struct Frame {
     int width, height;
 };
 Frame frame_of(const TForm& form);
+
+// A member of the form as the platform's accessibility tree presents it to a
+// screen reader, the shown ones only: its role ("group", "slider", "check box",
+// "button", "text" or "image"), its name with the spaces at its ends left out,
+// and for an image place whether it is "on" or "off".
+struct Accessible {
+    std::string role, name, state;
+    friend bool operator==(const Accessible&, const Accessible&) = default;
+    friend bool operator<(const Accessible& a, const Accessible& b)
+    {
+        return std::tie(a.role, a.name, a.state) < std::tie(b.role, b.name, b.state);
+    }
+};
+std::vector<Accessible> accessible_tree(const TForm& form);
+// A name as a screen reader speaks it: without the spaces at its ends.
+std::string spoken(const std::string& name);
 
 constexpr std::uint32_t rgb(int red, int green, int blue)
 {

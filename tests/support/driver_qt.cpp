@@ -3,6 +3,7 @@
 // found as the active modal widget.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -127,6 +128,53 @@ Image grab(const TWinControl& control)
         for (int x = 0; x < image.width; ++x) image.pixels.push_back(grabbed.pixel(x, y) & 0xFFFFFFU);
     }
     return image;
+}
+
+namespace {
+
+// The roles a screen reader is told, as the tests name them; empty for the
+// others, which only hold what is below them.
+std::string role_name(QAccessible::Role role)
+{
+    switch (role) {
+        case QAccessible::Grouping:
+            return "group";
+        case QAccessible::Slider:
+            return "slider";
+        case QAccessible::CheckBox:
+            return "check box";
+        case QAccessible::Button:
+            return "button";
+        case QAccessible::StaticText:
+            return "text";
+        case QAccessible::Graphic:
+            return "image";
+        default:
+            return {};
+    }
+}
+
+void collect(QAccessibleInterface& node, std::vector<Accessible>& found)
+{
+    for (int i = 0; i < node.childCount(); ++i) {
+        QAccessibleInterface* child = node.child(i);
+        if (!child || child->state().invisible) continue;
+        const std::string role = role_name(child->role());
+        if (!role.empty())
+            found.push_back({role, spoken(child->text(QAccessible::Name).toStdString()),
+                             role == "image" ? child->text(QAccessible::Description).toStdString() : ""});
+        collect(*child, found);
+    }
+}
+
+}  // namespace
+
+std::vector<Accessible> accessible_tree(const TForm& form)
+{
+    std::vector<Accessible> found;
+    if (QAccessibleInterface* root = QAccessible::queryAccessibleInterface(widget_of(form)))
+        collect(*root, found);
+    return found;
 }
 
 Frame frame_of(const TForm& form)

@@ -205,6 +205,24 @@ Image grab(const TWinControl& control)
     return image;
 }
 
+std::vector<Accessible> accessible_tree(const TForm& form)
+{
+    web_driver_flush();
+    // A line a member: role, name and state, apart by tabs.
+    const std::string lines =
+        call_runner("{\"do\": \"accessible\", \"element\": " + std::to_string(form.Handle().element) + "}");
+    std::vector<Accessible> found;
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t end = lines.find('\n', at);
+        const std::string line = lines.substr(at, end - at);
+        const std::size_t first = line.find('\t'), second = line.find('\t', first + 1);
+        found.push_back(
+            {line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
+        at = end == std::string::npos ? lines.size() : end + 1;
+    }
+    return found;
+}
+
 Frame frame_of(const TForm& form)
 {
     web_driver_flush();

@@ -11,6 +11,7 @@
 
 #include "platform/testing.h"
 #include "tests/support/driver.h"
+#include "tests/support/msaa_tree.h"
 
 namespace driver {
 
@@ -205,6 +206,39 @@ Image grab(const TWinControl& control)
     image.pixels.assign(copy.pixels, copy.pixels + client.right * client.bottom);
     for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFFU;
     return image;
+}
+
+std::vector<Accessible> accessible_tree(const TForm& form)
+{
+    std::vector<Accessible> found;
+    for (const msaa::Seen& seen : msaa::tree_of(form)) {
+        if (seen.depth == 0 || (seen.state & STATE_SYSTEM_INVISIBLE)) continue;
+        std::string role;
+        switch (seen.role) {
+            case ROLE_SYSTEM_GROUPING:
+                role = "group";
+                break;
+            case ROLE_SYSTEM_SLIDER:
+                role = "slider";
+                break;
+            case ROLE_SYSTEM_CHECKBUTTON:
+                role = "check box";
+                break;
+            case ROLE_SYSTEM_PUSHBUTTON:
+                role = "button";
+                break;
+            case ROLE_SYSTEM_STATICTEXT:
+                role = "text";
+                break;
+            case ROLE_SYSTEM_GRAPHIC:
+                role = "image";
+                break;
+            default:
+                continue;
+        }
+        found.push_back({role, spoken(seen.name), role == "image" ? seen.description : ""});
+    }
+    return found;
 }
 
 Frame frame_of(const TForm& form)

@@ -55,7 +55,7 @@ mergeInto(LibraryManager.library, {
     web_driver_page_point__deps: ['$Page'],
     web_driver_page_point: function(element, x, y, out) {
         var entry = Page.elements[element];
-        var box = (entry.kind === 0 ? entry.container : entry.node).getBoundingClientRect();
+        var box = (entry.kind === Page.names().ElementKind.Form ? entry.container : entry.node).getBoundingClientRect();
         HEAP32[out >> 2] = Math.round(box.left) + x;
         HEAP32[(out >> 2) + 1] = Math.round(box.top) + y;
     },
@@ -65,7 +65,7 @@ mergeInto(LibraryManager.library, {
     web_driver_page_area__deps: ['$Page'],
     web_driver_page_area: function(element, out) {
         var entry = Page.elements[element];
-        var box = (entry.kind === 0 ? entry.container : entry.node).getBoundingClientRect();
+        var box = (entry.kind === Page.names().ElementKind.Form ? entry.container : entry.node).getBoundingClientRect();
         HEAP32[out >> 2] = Math.round(box.left);
         HEAP32[(out >> 2) + 1] = Math.round(box.top);
         HEAP32[(out >> 2) + 2] = Math.round(box.width);

@@ -27,7 +27,52 @@ def serve(page, request):
     if request["do"] == "grab":
         image = page.screenshot((request["x"], request["y"], request["width"], request["height"]))
         return "".join(f"{pixel:06x}" for pixel in image.pixels)
+    if request["do"] == "accessible":
+        return "".join(f"{role}\t{name}\t{state}\n" for role, name, state in accessible(page, request["element"]))
     raise browser.PageError(f"unknown request {request}")
+
+
+ROLES = {"group": "group", "slider": "slider", "checkbox": "check box", "button": "button", "image": "image"}
+# What holds a text of its own: a text in it is its name, not a member.
+CONTROLS = {"slider", "checkbox", "button", "image"}
+
+
+def accessible(page, element):
+    """The members of a form's element in the browser's accessibility tree, in
+    order: (role, name, state). A text is a member (a readout) where it stands
+    in a group and is not the group's caption."""
+    node_object = page.call("Runtime.evaluate", expression=f"Page.elements[{element}].node")["result"]["objectId"]
+    dom_node = page.call("DOM.describeNode", objectId=node_object)["node"]["backendNodeId"]
+    nodes = {node["nodeId"]: node for node in page.call("Accessibility.getFullAXTree")["nodes"]}
+    found = []
+
+    def value(node, field):
+        return str(node.get(field, {}).get("value", "")).strip()
+
+    def walk(node, group):
+        role = value(node, "role")
+        if not node.get("ignored"):
+            if role in ROLES:
+                found.append((ROLES[role], value(node, "name"), value(node, "description") if role == "image" else ""))
+                if role == "group":
+                    group = value(node, "name")
+                elif role in CONTROLS:
+                    return
+            elif role == "LabelText":
+                group = None  # a check box's caption: its name, not a member
+            elif role == "StaticText":
+                if group is not None and value(node, "name") != group:
+                    found.append(("text", value(node, "name"), ""))
+                return
+        for child in node.get("childIds", []):
+            if child in nodes:
+                walk(nodes[child], group)
+
+    for node in nodes.values():
+        if node.get("backendDOMNodeId") == dom_node:
+            walk(node, None)
+            break
+    return found
 
 
 server = site_server.start(folder)

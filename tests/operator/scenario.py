@@ -15,6 +15,7 @@ A driver offers:
     readouts()                       (counter text, mask text), or None
     focused()                        the name of the control with the focus, or None
     value(name)                      a slider's position, or None
+    checked(name)                    whether a check box is ticked, or None
     pause(seconds)                   lets that much time pass, scaled to the platform's speed
     restart()                        ends the program and starts it afresh
     close()                          closes the window as the operator does: the exit code, or None
@@ -30,8 +31,9 @@ PERIOD_MASKS = (MASK_243, MASK_211, MASK_129)
 class Check:
     """What the window shows: each field that is given is compared."""
 
-    def __init__(self, what, lamps=None, readouts=None, focus=None, values=None):
+    def __init__(self, what, lamps=None, readouts=None, focus=None, values=None, ticked=None):
         self.what, self.lamps, self.readouts, self.focus, self.values = what, lamps, readouts, focus, values
+        self.ticked = ticked  # name: whether that check box is ticked
 
     def run(self, driver, expect):
         if self.lamps is not None:
@@ -46,6 +48,10 @@ class Check:
             got = driver.value(name)
             if got is not None:
                 expect(f"{self.what}: {name}", wanted, got)
+        for name, wanted in (self.ticked or {}).items():
+            got = driver.checked(name)
+            if got is not None:
+                expect(f"{self.what}: {name} ticked", wanted, got)
 
 
 class Keys:
@@ -189,11 +195,13 @@ STEPS = [
     Check("End on the speed slider", values={"TrackBar1": 500}),
     Remember(FIRST_TICK),
     Click("CheckBox1"),
+    Check("a click on the check box's caption", ticked={"CheckBox1": True}),
     # The first tick comes 500 ms after the click; the box is cleared before the second.
     FIRST_TICK,
     Keys("space"),
     Check("one tick at 500 ms, then the box cleared: a tick at counter 0 lights fans 0, 1, 4, 5, 6, 7 (243)",
-          lamps=MASK_243, readouts=("Step Counter: 1", "HW_FANS: 243"), focus="CheckBox1"),
+          lamps=MASK_243, readouts=("Step Counter: 1", "HW_FANS: 243"), focus="CheckBox1",
+          ticked={"CheckBox1": False}),
     StaysStill("once the box is cleared the lamps and the counter stay", 0.6),
     Click("step_knapp"),
     # The button shows the counter, then steps.

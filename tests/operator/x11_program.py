@@ -126,6 +126,9 @@ class X11Program:
     def value(self, name):
         return None
 
+    def checked(self, name):
+        return None
+
 
 def start_checks(program):
     """What only the platform's window shows: its place, its names and icon."""

@@ -126,6 +126,9 @@ class PageProgram:
     def value(self, name):
         return value_of(self.page, name)
 
+    def checked(self, name):
+        return self.page.evaluate(f"document.querySelector('[data-name={name}] input').checked")
+
     def pause(self, seconds):
         self.page.pump(seconds)
 

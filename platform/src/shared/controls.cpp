@@ -9,6 +9,19 @@
 #include "input.h"
 #include "platform/forms.h"
 
+namespace {
+
+// Writing the current value changes nothing: whether field took a new value.
+template <class Value>
+bool replaced(Value& field, Value value)
+{
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
 TControl::TControl(TComponent* owner, ControlHandle* handle)
     : TComponent(owner), handle_(handle, &backend::ReleaseControl)
 {
@@ -37,9 +50,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
 
 void TControl::SetVisible(bool visible)
 {
-    if (visible == visible_) return;
-    visible_ = visible;
-    backend::ShowVisible(*this);
+    if (replaced(visible_, visible)) backend::ShowVisible(*this);
 }
 
 void TControl::SetParent(TWinControl* parent)
@@ -92,16 +103,14 @@ TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner, backend::MakeTrackB
 // it is put above Min.
 void TTrackBar::SetMin(int min)
 {
-    if (min == min_) return;
-    min_ = min;
+    if (!replaced(min_, min)) return;
     backend::ShowRange(*this);
     if (position_ < min_) MovePosition(min_);
 }
 
 void TTrackBar::SetMax(int max)
 {
-    if (max == max_) return;
-    max_ = max;
+    if (!replaced(max_, max)) return;
     backend::ShowRange(*this);
     if (position_ > max_) MovePosition(max_);
 }
@@ -122,51 +131,37 @@ void TTrackBar::MovePosition(int position)
 
 void TTrackBar::SetFrequency(int frequency)
 {
-    if (frequency == frequency_) return;
-    frequency_ = frequency;
-    backend::ShowRange(*this);
+    if (replaced(frequency_, frequency)) backend::ShowRange(*this);
 }
 
 void TTrackBar::SetLineSize(int line_size)
 {
-    if (line_size == line_size_) return;
-    line_size_ = line_size;
-    backend::ShowRange(*this);
+    if (replaced(line_size_, line_size)) backend::ShowRange(*this);
 }
 
 void TTrackBar::SetPageSize(int page_size)
 {
-    if (page_size == page_size_) return;
-    page_size_ = page_size;
-    backend::ShowRange(*this);
+    if (replaced(page_size_, page_size)) backend::ShowRange(*this);
 }
 
 void TTrackBar::SetOrientation(TTrackBarOrientation orientation)
 {
-    if (orientation == orientation_) return;
-    orientation_ = orientation;
-    backend::ShowLook(*this);
+    if (replaced(orientation_, orientation)) backend::ShowLook(*this);
 }
 
 void TTrackBar::SetTickMarks(TTickMark tick_marks)
 {
-    if (tick_marks == tick_marks_) return;
-    tick_marks_ = tick_marks;
-    backend::ShowLook(*this);
+    if (replaced(tick_marks_, tick_marks)) backend::ShowLook(*this);
 }
 
 void TTrackBar::SetTickStyle(TTickStyle tick_style)
 {
-    if (tick_style == tick_style_) return;
-    tick_style_ = tick_style;
-    backend::ShowLook(*this);
+    if (replaced(tick_style_, tick_style)) backend::ShowLook(*this);
 }
 
 void TTrackBar::SetSliderVisible(bool visible)
 {
-    if (visible == slider_visible_) return;
-    slider_visible_ = visible;
-    backend::ShowLook(*this);
+    if (replaced(slider_visible_, visible)) backend::ShowLook(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -200,8 +195,7 @@ TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, backend::MakeCheckB
 
 void TCheckBox::SetChecked(bool checked)
 {
-    if (checked == checked_) return;
-    checked_ = checked;
+    if (!replaced(checked_, checked)) return;
     backend::ShowChecked(*this);
     Click();
 }

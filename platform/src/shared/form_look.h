@@ -26,7 +26,6 @@ struct Font {
 
 struct TForm::Look {
     SystemColour colour = SystemColour::ButtonFace;
-    SystemColour text_colour = SystemColour::WindowText;
     Font font;
     bool font_set = false;  // until SetFont, the platform's default font
 

@@ -311,6 +311,58 @@ TEST_F(Layer, AStoppedTimerDeliversNoTickThatWasAlreadyDue)
     EXPECT_FALSE(form->clock->Running());
 }
 
+// A notch of the wheel moves three lines, never more than a page, toward Min
+// for a notch away from the operator; one at an end still notifies.
+TEST_F(Layer, AWheelNotchMovesThreeLinesAtMostAPage)
+{
+    form->Load(SMALL_FORM);
+    form->SetBounds(0, 0, 300, 100);
+    form->slider->SetBounds(0, 0, 150, 33);
+    form->slider->SetPageSize(5);
+    driver::show(*form);
+    driver::focus(*form->slider);
+    driver::wheel(*form->slider, -1);
+    EXPECT_EQ(form->slider->Position(), 8);
+    form->slider->SetPageSize(2);
+    driver::wheel(*form->slider, +2);
+    EXPECT_EQ(form->slider->Position(), 4);
+    driver::wheel(*form->slider, +2);
+    EXPECT_EQ(form->slider->Position(), 1);
+    const int at_min = form->changes;
+    driver::wheel(*form->slider, +1);
+    EXPECT_EQ(form->slider->Position(), 1);
+    EXPECT_GT(form->changes, at_min);
+}
+
+// A tick that fell due before a restart belongs to the period the restart ended:
+// the new period, a minute long, has none waiting.
+TEST_F(Layer, ARestartedTimerDeliversNoTickThatWasDueBeforeTheRestart)
+{
+    const struct {
+        const char* how;
+        std::function<void(TTimer&)> restart;
+    } restarts[] = {
+        {"a new interval", [](TTimer& clock) { clock.SetInterval(60 * 1000); }},
+        {"a stop and a start",
+         [](TTimer& clock) {
+             clock.SetEnabled(false);
+             clock.SetInterval(60 * 1000);
+             clock.SetEnabled(true);
+         }},
+    };
+    form->Load(SMALL_FORM);
+    for (const auto& [how, restart] : restarts) {
+        form->clock->SetInterval(1);
+        form->clock->SetEnabled(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int before = form->ticks;
+        restart(*form->clock);
+        platform_testing::ProcessMessages();
+        EXPECT_EQ(form->ticks, before) << how;
+        form->clock->SetEnabled(false);
+    }
+}
+
 struct FullStop {
     const char* message;
     const char* shown;

@@ -59,6 +59,32 @@ bool has_focus(const TWinControl& control);
 void click(const TControl& control, int x, int y);
 void click(const TControl& control);
 
+// A press of the left button at one point of the control, a move to another
+// with the button held, and the release there, in the control's coordinates.
+void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y);
+
+// A turn of the mouse wheel by so many notches, with the pointer over the
+// control's centre; positive notches turn it away from the operator. Where the
+// platform sends the wheel to the focused control, give the control the focus
+// first.
+void wheel(const TWinControl& control, int notches);
+
+// What the screen shows of a track bar: where its thumb stands (also when the
+// bar leaves the thumb undrawn), in the bar's coordinates; where the thumb's
+// centre stands at Min and at Max; and the position the platform's own control
+// shows.
+struct Box {
+    int left, top, width, height;
+    int centre_x() const { return left + width / 2; }
+    int centre_y() const { return top + height / 2; }
+};
+Box thumb(const TTrackBar& bar);
+struct Travel {
+    int at_min, at_max;
+};
+Travel travel(const TTrackBar& bar);
+int shown_position(const TTrackBar& bar);
+
 // A windowed control's pixels as the screen shows them, 0xRRGGBB.
 struct Image {
     int width = 0, height = 0;

@@ -5,11 +5,16 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSlider>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "platform/src/qt/handle.h"
 #include "tests/support/driver.h"
@@ -82,9 +87,20 @@ void show(TForm& form)
         ADD_FAILURE() << "the window did not come up";
 }
 
+// Waits for the events themselves, where QTest::qWaitFor sleeps 10 ms between
+// looks; a timer wakes the wait at the deadline.
 bool wait_for(const std::function<bool()>& condition, int milliseconds)
 {
-    return QTest::qWaitFor(condition, milliseconds);
+    const QDeadlineTimer deadline(milliseconds);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 void wait(int milliseconds)
@@ -103,8 +119,10 @@ void focus(TWinControl& control)
 {
     // A closed report box need not give the activation back on every platform.
     QWidget* window = widget_of(control)->window();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window could not be activated";
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window could not be activated";
+    }
     widget_of(control)->setFocus();
 }
 
@@ -116,6 +134,74 @@ bool has_focus(const TWinControl& control)
 void click(const TControl& control, int x, int y)
 {
     QTest::mouseClick(surface_of(control), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
+{
+    QWidget* target = surface_of(control);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, QPoint(from_x, from_y));
+    // QTest moves the pointer with no button held; a drag holds one.
+    const QPointF to(to_x, to_y);
+    QMouseEvent move(QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(to_x, to_y));
+}
+
+void wheel(const TWinControl& control, int notches)
+{
+    QWidget* target = widget_of(control);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(),
+                      QPoint(0, QWheelEvent::DefaultDeltasPerStep * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+namespace {
+
+QSlider* slider_of(const TTrackBar& bar)
+{
+    return qobject_cast<QSlider*>(widget_of(bar));
+}
+
+// The thumb's place as the style lays it out for a position of the slider.
+QRect handle_at(const QSlider& slider, int position)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    if (slider.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = position;
+    option.sliderValue = position;
+    option.singleStep = slider.singleStep();
+    option.pageStep = slider.pageStep();
+    option.tickPosition = slider.tickPosition();
+    option.tickInterval = slider.tickInterval();
+    return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+}
+
+}  // namespace
+
+Box thumb(const TTrackBar& bar)
+{
+    const QSlider& slider = *slider_of(bar);
+    const QRect handle = handle_at(slider, slider.sliderPosition());
+    return {handle.x(), handle.y(), handle.width(), handle.height()};
+}
+
+Travel travel(const TTrackBar& bar)
+{
+    const QSlider& slider = *slider_of(bar);
+    const QRect first = handle_at(slider, slider.minimum()), last = handle_at(slider, slider.maximum());
+    return {first.x() + first.width() / 2, last.x() + last.width() / 2};
+}
+
+int shown_position(const TTrackBar& bar)
+{
+    return slider_of(bar)->value();
 }
 
 Image grab(const TWinControl& control)

@@ -26,6 +26,8 @@ void web_driver_page_point(int element, int x, int y, int* out);
 void web_driver_page_area(int element, int* out);
 char* web_driver_form_frame(int element, int* out);
 void web_driver_flush();
+void web_driver_thumb(int element, int* out, int* travel);
+int web_driver_shown_position(int element);
 int web_driver_every_start(driver::Every::Clock* clock, int milliseconds);
 void web_driver_every_stop(int interval);
 char* web_driver_open_report();
@@ -181,6 +183,49 @@ void click(const TControl& control, int x, int y)
     call_runner("{\"do\": \"click\", \"x\": " + std::to_string(point[0]) +
                 ", \"y\": " + std::to_string(point[1]) + "}");
     pause(0);
+}
+
+void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
+{
+    web_driver_flush();
+    int from[2], to[2];
+    web_driver_page_point(control.Handle().element, from_x, from_y, from);
+    web_driver_page_point(control.Handle().element, to_x, to_y, to);
+    call_runner("{\"do\": \"drag\", \"from\": [" + std::to_string(from[0]) + ", " + std::to_string(from[1]) +
+                "], \"to\": [" + std::to_string(to[0]) + ", " + std::to_string(to[1]) + "]}");
+    pause(0);
+}
+
+void wheel(const TWinControl& control, int notches)
+{
+    web_driver_flush();
+    int at[2];
+    web_driver_page_point(control.Handle().element, control.Width() / 2, control.Height() / 2, at);
+    call_runner("{\"do\": \"wheel\", \"x\": " + std::to_string(at[0]) + ", \"y\": " + std::to_string(at[1]) +
+                ", \"notches\": " + std::to_string(notches) + "}");
+    pause(0);
+}
+
+Box thumb(const TTrackBar& bar)
+{
+    web_driver_flush();
+    int place[4], ends[2];
+    web_driver_thumb(bar.Handle().element, place, ends);
+    return {place[0], place[1], place[2], place[3]};
+}
+
+Travel travel(const TTrackBar& bar)
+{
+    web_driver_flush();
+    int place[4], ends[2];
+    web_driver_thumb(bar.Handle().element, place, ends);
+    return {ends[0], ends[1]};
+}
+
+int shown_position(const TTrackBar& bar)
+{
+    web_driver_flush();
+    return web_driver_shown_position(bar.Handle().element);
 }
 
 Image grab(const TWinControl& control)

@@ -4,6 +4,8 @@
 // report's message box found among the thread's windows.
 #include "platform/src/win32/handle.h"  // windows.h first
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -177,15 +179,77 @@ bool has_focus(const TWinControl& control)
     return window_of(control) && GetFocus() == window_of(control);
 }
 
-void click(const TControl& control, int x, int y)
+namespace {
+
+POINT on_screen(const TControl& control, int x, int y)
 {
     POINT at;
     const HWND window = drawn_in(control, at);
     at.x += x;
     at.y += y;
     ClientToScreen(window, &at);
+    return at;
+}
+
+// The pointer put somewhere, and the move that the window under it is told of.
+void move_pointer(POINT to)
+{
+    SetCursorPos(to.x, to.y);
+    send({mouse_input(MOUSEEVENTF_MOVE)});
+}
+
+}  // namespace
+
+void click(const TControl& control, int x, int y)
+{
+    const POINT at = on_screen(control, x, y);
     SetCursorPos(at.x, at.y);
     send({mouse_input(MOUSEEVENTF_LEFTDOWN), mouse_input(MOUSEEVENTF_LEFTUP)});
+}
+
+void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
+{
+    move_pointer(on_screen(control, from_x, from_y));
+    send({mouse_input(MOUSEEVENTF_LEFTDOWN)});
+    move_pointer(on_screen(control, to_x, to_y));
+    send({mouse_input(MOUSEEVENTF_LEFTUP)});
+}
+
+void wheel(const TWinControl& control, int notches)
+{
+    move_pointer(on_screen(control, control.Width() / 2, control.Height() / 2));
+    INPUT turn = mouse_input(MOUSEEVENTF_WHEEL);
+    turn.mi.mouseData = static_cast<DWORD>(WHEEL_DELTA * notches);
+    send({turn});
+}
+
+Box thumb(const TTrackBar& bar)
+{
+    RECT place{};
+    SendMessageW(window_of(bar), TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&place));
+    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+}
+
+// The native control put at either end and back, which sends no notification,
+// so that neither the layer nor the window hears of it. The thumb's place is
+// laid out again only where the control is to be redrawn.
+Travel travel(const TTrackBar& bar)
+{
+    const HWND window = window_of(bar);
+    const LRESULT position = SendMessageW(window, TBM_GETPOS, 0, 0);
+    const auto centre_at = [&](LRESULT end) {
+        SendMessageW(window, TBM_SETPOS, TRUE, end);
+        return thumb(bar).centre_x();
+    };
+    const Travel ends{centre_at(SendMessageW(window, TBM_GETRANGEMIN, 0, 0)),
+                      centre_at(SendMessageW(window, TBM_GETRANGEMAX, 0, 0))};
+    SendMessageW(window, TBM_SETPOS, TRUE, position);
+    return ends;
+}
+
+int shown_position(const TTrackBar& bar)
+{
+    return static_cast<int>(SendMessageW(window_of(bar), TBM_GETPOS, 0, 0));
 }
 
 Image grab(const TWinControl& control)

@@ -72,6 +72,28 @@ mergeInto(LibraryManager.library, {
         HEAP32[(out >> 2) + 3] = Math.round(box.height);
     },
 
+    // A trackbar's thumb as the page draws it (also a hidden one), in the
+    // trackbar's coordinates: left, top, width and height at out; and the
+    // x of the thumb's centre at Min and at Max at travel.
+    web_driver_thumb__deps: ['$Page'],
+    web_driver_thumb: function(element, out, travel) {
+        var entry = Page.elements[element];
+        var input = entry.inner, box = entry.node.getBoundingClientRect(), channel = input.getBoundingClientRect();
+        var width = Page.names().THUMB_WIDTH;
+        var left = Page.trackBarThumbLeft(input) - Math.round(box.left);
+        HEAP32[out >> 2] = left;
+        HEAP32[(out >> 2) + 1] = Math.round(channel.top - box.top);
+        HEAP32[(out >> 2) + 2] = width;
+        HEAP32[(out >> 2) + 3] = Math.round(channel.height);
+        var centre = function(value) { return Page.trackBarThumbLeft(input, value) - Math.round(box.left) + (width >> 1); };
+        HEAP32[travel >> 2] = centre(Number(input.min));
+        HEAP32[(travel >> 2) + 1] = centre(Number(input.max));
+    },
+
+    // The position the page's range input shows.
+    web_driver_shown_position__deps: ['$Page'],
+    web_driver_shown_position: function(element) { return Number(Page.elements[element].inner.value); },
+
     // What the page shows of a form: its caption bar's text and its outer size.
     web_driver_form_frame__deps: ['$Page'],
     web_driver_form_frame: function(element, out) {

@@ -1,6 +1,7 @@
 """Runs one of the layer's test programs in headless Chromium and serves its
-driver's requests: keys, clicks and screenshots, sent over the DevTools
-protocol. Prints the program's output; exits with its exit code.
+driver's requests: keys, clicks, drags, wheel turns and screenshots, sent over
+the DevTools protocol. The program's settings (the VARNOLT_ variables) go with
+it as its environment. Prints the program's output; exits with its exit code.
     run_test.py FOLDER PROGRAM [ARGUMENT...]"""
 
 import json
@@ -23,6 +24,16 @@ def serve(page, request):
         return ""
     if request["do"] == "click":
         page.click(request["x"], request["y"])
+        return ""
+    if request["do"] == "drag":
+        page.press(*request["from"])
+        page.move_held(*request["to"])
+        page.release(*request["to"])
+        return ""
+    if request["do"] == "wheel":
+        # One event a notch; a notch away from the operator scrolls up.
+        for _ in range(abs(request["notches"])):
+            page.wheel(request["x"], request["y"], -120 if request["notches"] > 0 else 120)
         return ""
     if request["do"] == "grab":
         image = page.screenshot((request["x"], request["y"], request["width"], request["height"]))
@@ -76,7 +87,9 @@ def accessible(page, element):
 
 
 server = site_server.start(folder)
-query = urllib.parse.urlencode([("program", program)] + [("arg", a) for a in arguments])
+# The program's own settings (VARNOLT_...) reach it as its environment.
+settings = [("env", f"{name}={value}") for name, value in os.environ.items() if name.startswith("VARNOLT_")]
+query = urllib.parse.urlencode([("program", program)] + [("arg", a) for a in arguments] + settings)
 exit_code = None
 with browser.Browser(width=1024, height=768) as page:
     for name in ("varnoltDriver", "varnoltOutput", "varnoltExit"):

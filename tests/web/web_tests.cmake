@@ -65,6 +65,14 @@ foreach(source platform/platform_test.cpp window/window_test.cpp)
     varnolt_web_test(${target} ${target} --gtest_color=no)
 endforeach()
 
+# The random operator's seeded run, as on the other builds.
+add_executable(random_operator_test window/random_operator_test.cpp $<TARGET_OBJECTS:test_main>)
+target_link_libraries(random_operator_test PRIVATE window test_driver)
+varnolt_warnings(random_operator_test)
+varnolt_web_test(random_operator random_operator_test --gtest_color=no)
+set_tests_properties(random_operator PROPERTIES
+    ENVIRONMENT "VARNOLT_OPERATOR_SEED=20261217;VARNOLT_OPERATOR_EVENTS=2000")
+
 add_executable(startup_test app/startup_test.cpp)
 target_link_libraries(startup_test PRIVATE startup test_driver)
 varnolt_warnings(startup_test)

@@ -1,35 +1,36 @@
-// A long random run of operator input on the real window: key presses, wheel
-// turns, drags and track clicks on every slider (the thumb-less ones too), clicks
-// and keys on the box and the button, and steps of the real timer at short
-// intervals. After every event the window (lamps, both readouts, timer state and
-// interval) and the controller's tables are compared with a model of what the
-// operator should see, kept here on its own: the duties in long double as the
-// firmware computes them, the slider and timer rules as the operator knows them.
+// A long random run of operator input on the real window, through the tests'
+// driver as the platform delivers it: key presses, wheel turns, drags and
+// track clicks on every slider (the thumb-less ones too), clicks and keys on
+// the box and the button, and steps of the real timer at short intervals. After
+// every event the window (lamps, both readouts, timer state and interval, what
+// each slider shows) and the controller's tables are compared with a model of
+// what the operator should see, kept here on its own: the duties in extended
+// precision as the firmware computes them, the slider and timer rules
+// as the operator knows them.
 //
 //   VARNOLT_OPERATOR_SEED    repeats a run (every run prints its seed)
 //   VARNOLT_OPERATOR_EVENTS  how many events (100000 unless set)
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
-#include <QTest>
-#include <QWheelEvent>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include "platform/testing.h"
 #include "regulation/regulation.h"
+#include "tests/support/driver.h"
 #include "window/Unit1.h"
 
 namespace {
+
+using driver::Key;
 
 template <class Range, class Value = long (*)(long)>
 std::string listed(
@@ -50,14 +51,17 @@ unsigned long long from_environment(const char* name, unsigned long long otherwi
 }
 
 // 2.55 as the firmware has it: the double nearest to it, widened, in x87 extended
-// precision.
+// precision. A wider long double truncates every demand of these ranges to the
+// same duty; a narrower one does not.
 constexpr long double FIRMWARE_SCALE = static_cast<long double>(2.55);
-static_assert(sizeof(long double) > sizeof(double), "the model needs x87 extended precision");
+static_assert(std::numeric_limits<long double>::digits >= 64, "the model needs x87 extended precision");
 
 // A slider as the operator knows it: keys move by one line or one page or to an
 // end (Left, Up and Page Up toward Min), a wheel notch moves by three lines but
-// never more than a page (a notch away from the operator toward Min), and every
-// action of the operator notifies, whether the position moved or not.
+// never more than a page (a notch away from the operator toward Min), a press in
+// the thumb's row beside it moves a page toward the press where it lies within
+// the channel's ends and does nothing beyond them, and every other action of the
+// operator notifies, whether the position moved or not.
 struct SliderModel {
     int min, max, position;
     int line = 1;
@@ -123,37 +127,29 @@ class RandomOperator : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The timer's clock ticks only where the run waits for it (await_tick):
+        // a tick that fell among the input would land before or after it as the
+        // machine is busy.
+        platform_testing::SetClocksHeld(true);
         Application->CreateForm(Form1);
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == "Form1") window = top;
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        driver::show(*Form1);
         for (int i = 0; i < SENSOR_COUNT; ++i) {
             model.temps[static_cast<std::size_t>(i)] = SliderModel{1, 100, 50};
             model.config[static_cast<std::size_t>(i)] = sensors[i];
-            temp_widgets[static_cast<std::size_t>(i)] = window->findChild<QSlider*>(QString("temp%1").arg(i));
         }
         for (int i = 0; i < FAN_COUNT; ++i)
             model.fan_enabled[static_cast<std::size_t>(i)] = fans[i].flags & 1;
-        speed_widget = window->findChild<QSlider*>("TrackBar1");
-        box_widget = window->findChild<QWidget*>("CheckBox1");
-        button_widget = window->findChild<QWidget*>("step_knapp");
     }
 
     void TearDown() override
     {
+        platform_testing::SetClocksHeld(false);
         delete Form1;
         Form1 = nullptr;
     }
 
     std::mt19937_64 random;
     OperatorModel model;
-    QWidget* window = nullptr;
-    std::array<QSlider*, SENSOR_COUNT> temp_widgets{};
-    QSlider* speed_widget = nullptr;
-    QWidget* box_widget = nullptr;
-    QWidget* button_widget = nullptr;
     std::deque<std::string> recent;  // the last events, for the report of a mismatch
 
     int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
@@ -164,58 +160,46 @@ protected:
         if (recent.size() > 12) recent.pop_front();
     }
 
-    // The geometry the operator sees: where the thumb is and where the track runs.
-    static QStyleOptionSlider slider_option(const QSlider* slider)
+    // A drag of the thumb (hidden or not) from its centre to x: the thumb's
+    // centre lands on the position nearest the pointer along its travel, within
+    // a pixel of rounding either way.
+    void drag_thumb(TTrackBar& slider, SliderModel& slider_model, const std::string& name)
     {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = Qt::Horizontal;
-        option.state |= QStyle::State_Horizontal;
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        option.singleStep = slider->singleStep();
-        option.pageStep = slider->pageStep();
-        option.tickPosition = slider->tickPosition();
-        option.tickInterval = slider->tickInterval();
-        option.upsideDown = false;
-        return option;
+        const driver::Box thumb = driver::thumb(slider);
+        const driver::Travel travel = driver::travel(slider);
+        const int x = pick(slider.Width() + 40) - 20;
+        note(name + " drag to " + std::to_string(x));
+        driver::drag(slider, thumb.centre_x(), thumb.centre_y(), x, thumb.centre_y());
+        const double per_pixel =
+            static_cast<double>(slider_model.max - slider_model.min) / (travel.at_max - travel.at_min);
+        const double exact =
+            std::clamp(slider_model.min + (x - travel.at_min) * per_pixel,
+                       static_cast<double>(slider_model.min), static_cast<double>(slider_model.max));
+        const int landed = slider.Position();
+        if (std::abs(landed - exact) <= 0.5 + per_pixel) {
+            slider_model.position = landed;
+        } else {
+            ADD_FAILURE() << name << " dragged to x " << x << " (travel " << travel.at_min << " to "
+                          << travel.at_max << ") landed on " << landed << ", not near " << exact;
+            slider_model.move_to(static_cast<int>(std::lround(exact)));
+        }
     }
 
-    // The value a thumb whose left edge stands at x shows.
-    static int value_at(const QSlider* slider, int x)
+    // One operator action on a slider, which has the focus; returns whether the
+    // slider notified.
+    bool act_on_slider(TTrackBar& slider, SliderModel& slider_model, const std::string& name)
     {
-        const QStyleOptionSlider option = slider_option(slider);
-        const QRect groove =
-            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
-        const QRect handle =
-            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-        const int span = groove.right() - handle.width() + 1 - groove.x();
-        return QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), x - groove.x(), span,
-                                               false);
-    }
-
-    static QRect handle_of(const QSlider* slider)
-    {
-        const QStyleOptionSlider option = slider_option(slider);
-        return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-    }
-
-    // One operator action on a slider; returns whether the slider notified.
-    bool act_on_slider(QSlider* slider, SliderModel& slider_model, const std::string& name)
-    {
+        driver::focus(slider);
         switch (pick(4)) {
             case 0:
             case 1: {
-                static constexpr Qt::Key KEYS[] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,
-                                                   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
-                                                   Qt::Key_Home, Qt::Key_End};
+                static constexpr Key KEYS[] = {Key::Left,   Key::Right,    Key::Up,   Key::Down,
+                                               Key::PageUp, Key::PageDown, Key::Home, Key::End};
                 static constexpr const char* NAMES[] = {"Left",   "Right",    "Up",   "Down",
                                                         "PageUp", "PageDown", "Home", "End"};
                 const int k = pick(8);
                 note(name + " key " + NAMES[k]);
-                QTest::keyClick(slider, KEYS[k]);
+                driver::press(KEYS[k]);
                 const int p = slider_model.position;
                 const int targets[] = {p - slider_model.line, p + slider_model.line, p - slider_model.line,
                                        p + slider_model.line, p - slider_model.page, p + slider_model.page,
@@ -226,43 +210,30 @@ protected:
             case 2: {
                 const int notches = pick(2) == 0 ? 1 : -1;
                 note(name + " wheel " + std::to_string(notches));
-                const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
-                QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(slider, &wheel);
+                driver::wheel(slider, notches);
                 slider_model.move_to(slider_model.position -
                                      notches * std::min(3 * slider_model.line, slider_model.page));
                 return true;
             }
             default: {
-                const QRect handle = handle_of(slider);
-                const int x = pick(slider->width() + 40) - 20;
-                const QPoint centre = handle.center();
                 if (pick(2) == 0) {
-                    // A drag of the thumb (hidden or not) to x.
-                    note(name + " drag to " + std::to_string(x));
-                    const int dx = x - centre.x();
-                    const int expected = value_at(slider, handle.x() + dx);
-                    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, centre);
-                    QMouseEvent move(QEvent::MouseMove, QPointF(centre.x() + dx, centre.y()),
-                                     slider->mapToGlobal(QPointF(centre.x() + dx, centre.y())), Qt::NoButton,
-                                     Qt::LeftButton, Qt::NoModifier);
-                    QApplication::sendEvent(slider, &move);
-                    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier,
-                                        QPoint(centre.x() + dx, centre.y()));
-                    slider_model.move_to(expected);
+                    drag_thumb(slider, slider_model, name);
                     return true;
                 }
-                // A click on the track beside the thumb pages toward it.
-                const int track_x = std::clamp(x, 0, slider->width() - 1);
-                if (handle.contains(QPoint(track_x, centre.y()))) return false;
-                note(name + " track click at " + std::to_string(track_x));
-                const int pressed = value_at(slider, track_x - (centre.x() - handle.x()));
-                QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(track_x, centre.y()));
-                if (pressed == slider_model.position) return false;
-                slider_model.move_to(slider_model.position + (pressed > slider_model.position
-                                                                  ? slider_model.page
-                                                                  : -slider_model.page));
+                // The channel runs between the thumb's farthest places.
+                const driver::Box thumb = driver::thumb(slider);
+                const driver::Travel travel = driver::travel(slider);
+                const int channel_left = travel.at_min - thumb.width / 2;
+                const int channel_right = travel.at_max - thumb.width / 2 + thumb.width;
+                const int x = pick(slider.Width());
+                if (x >= thumb.left && x < thumb.left + thumb.width) return false;
+                note(name + " track click at " + std::to_string(x) + " beside the thumb at " +
+                     std::to_string(thumb.left) + " to " + std::to_string(thumb.left + thumb.width) +
+                     ", channel " + std::to_string(channel_left) + " to " + std::to_string(channel_right));
+                driver::click(slider, x, thumb.centre_y());
+                if (x < channel_left || x >= channel_right) return false;
+                slider_model.move_to(slider_model.position +
+                                     (x < thumb.left ? -slider_model.page : slider_model.page));
                 return true;
             }
         }
@@ -271,8 +242,8 @@ protected:
     void act_on_temperature()
     {
         const int sensor = pick(SENSOR_COUNT);
-        if (act_on_slider(temp_widgets[static_cast<std::size_t>(sensor)],
-                          model.temps[static_cast<std::size_t>(sensor)], "temp" + std::to_string(sensor)))
+        if (act_on_slider(*Form1->temp(sensor), model.temps[static_cast<std::size_t>(sensor)],
+                          "temp" + std::to_string(sensor)))
             model.temperature_changed();
     }
 
@@ -281,23 +252,24 @@ protected:
         if (pick(3) == 0) {
             // Back to the fastest setting, so that the timer's steps stay short to wait for.
             note("TrackBar1 key Home");
-            QTest::keyClick(speed_widget, Qt::Key_Home);
+            driver::focus(*Form1->TrackBar1);
+            driver::press(Key::Home);
             model.speed.move_to(model.speed.min);
             model.speed_changed();
             return;
         }
-        if (act_on_slider(speed_widget, model.speed, "TrackBar1")) model.speed_changed();
+        if (act_on_slider(*Form1->TrackBar1, model.speed, "TrackBar1")) model.speed_changed();
     }
 
     void toggle_box()
     {
         if (pick(2) == 0) {
             note("CheckBox1 click");
-            QTest::mouseClick(box_widget, Qt::LeftButton, Qt::NoModifier,
-                              QPoint(6, box_widget->height() / 2));
+            driver::click(*Form1->CheckBox1, 6, Form1->CheckBox1->Height() / 2);
         } else {
             note("CheckBox1 space");
-            QTest::keyClick(box_widget, Qt::Key_Space);
+            driver::focus(*Form1->CheckBox1);
+            driver::press(Key::Space);
         }
         model.checked = !model.checked;
         model.recompute();
@@ -308,32 +280,42 @@ protected:
         switch (pick(3)) {
             case 0:
                 note("step_knapp click");
-                QTest::mouseClick(button_widget, Qt::LeftButton);
+                driver::click(*Form1->step_knapp);
                 break;
             case 1:
                 note("step_knapp space");
-                QTest::keyClick(button_widget, Qt::Key_Space);
+                driver::focus(*Form1->step_knapp);
+                driver::press(Key::Space);
                 break;
             default:
                 note("step_knapp enter");
-                QTest::keyClick(button_widget, Qt::Key_Return);
+                driver::focus(*Form1->step_knapp);
+                driver::press(Key::Return);
                 break;
         }
         model.show_counter();
         model.step();
     }
 
-    // Lets the real timer step once.
+    // Lets the real timer's clock run until it has stepped, and holds it again.
+    // Each step it took (a busy machine can let more than one through) is a
+    // step of the model.
     void await_tick()
     {
         note("tick at " + std::to_string(model.interval) + " ms");
         const int before = step_counter;
-        QElapsedTimer waited;
-        waited.start();
-        while (step_counter == before && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        model.step();
+        restart_timer(false);
+        driver::wait_for([&] { return step_counter != before; });
+        restart_timer(true);
+        for (int steps = (step_counter - before + PWM_PERIOD) % PWM_PERIOD; steps > 0; --steps) model.step();
         model.show_counter();
+    }
+
+    static void restart_timer(bool held)
+    {
+        platform_testing::SetClocksHeld(held);
+        Form1->Timer1->SetEnabled(false);
+        Form1->Timer1->SetEnabled(true);
     }
 
     std::string mismatch(long event, const std::string& what) const
@@ -344,6 +326,11 @@ protected:
         return out.str();
     }
 
+    static bool slider_shows(const TTrackBar& slider, int position)
+    {
+        return slider.Position() == position && driver::shown_position(slider) == position;
+    }
+
     // Everything the operator sees, and the tables, against the model.
     bool matches(long event)
     {
@@ -352,11 +339,11 @@ protected:
         std::array<long, FAN_COUNT> duties{};
         for (int i = 0; i < FAN_COUNT; ++i) duties[static_cast<std::size_t>(i)] = fans[i].duty;
         bool temps_match = true;
-        for (int i = 0; i < SENSOR_COUNT; ++i)
-            temps_match = temps_match &&
-                          sensors[i].temp == model.temps[static_cast<std::size_t>(i)].position &&
-                          temp_widgets[static_cast<std::size_t>(i)]->value() ==
-                              model.temps[static_cast<std::size_t>(i)].position;
+        for (int i = 0; i < SENSOR_COUNT; ++i) {
+            const int expected = model.temps[static_cast<std::size_t>(i)].position;
+            temps_match =
+                temps_match && sensors[i].temp == expected && slider_shows(*Form1->temp(i), expected);
+        }
         const struct {
             bool ok;
             const char* what;
@@ -367,7 +354,7 @@ protected:
             {Form1->Timer1->Running() == model.running(), "timer running"},
             {Form1->Timer1->Interval() == model.interval, "timer interval"},
             {Form1->CheckBox1->Checked() == model.checked, "box state"},
-            {Form1->TrackBar1->Position() == model.speed.position, "speed slider"},
+            {slider_shows(*Form1->TrackBar1, model.speed.position), "speed slider"},
             {step_counter == model.counter, "step counter"},
             {duties == model.duties, "duties"},
             {temps_match, "temperatures"},
@@ -378,8 +365,10 @@ protected:
                               << model.lamps << "; counter " << step_counter << " model " << model.counter
                               << "; readouts '" << Form1->Label1->Caption().str() << "' '"
                               << Form1->Label2->Caption().str() << "'"
-                              << "\nduties " << listed(duties) << " model " << listed(model.duties)
-                              << "\ntemperatures "
+                              << "\nspeed " << Form1->TrackBar1->Position() << " shown "
+                              << driver::shown_position(*Form1->TrackBar1) << " model "
+                              << model.speed.position << "\nduties " << listed(duties) << " model "
+                              << listed(model.duties) << "\ntemperatures "
                               << listed(sensors, [](const SensorRecord& s) { return long{s.temp}; })
                               << " model "
                               << listed(model.temps, [](const SliderModel& m) { return long{m.position}; });
@@ -418,7 +407,7 @@ TEST_F(RandomOperator, WindowAndTablesFollowTheOperatorModel)
         }
         ASSERT_TRUE(matches(event)) << "seed " << seed;
     }
-    std::printf("random operator: %ld timer steps among them\n", ticks);
+    std::printf("random operator: %ld timer waits among them\n", ticks);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// What the window does on Qt alone: the wheel, what a screen reader is told,
+// What the window does on Qt alone: what a screen reader is told,
 // how painting reaches Qt's backing store, and the font Qt picked.
 #include <QAccessible>
 #include <QApplication>
@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QTest>
-#include <QWheelEvent>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,22 +53,6 @@ TEST_F(QtWindow, LaterSiblingsAreDrawnOverEarlierOnes)
     for (int i = 0; i < 8; ++i) expected.push_back("ledOff" + std::to_string(i));
     for (int i = 0; i < 8; ++i) expected.push_back("led" + std::to_string(i));
     EXPECT_EQ(lamps, expected) << "each lit lamp over its unlit one";
-}
-
-TEST_F(QtWindow, AWheelNotchAwayFromTheOperatorMovesTowardMin)
-{
-    QWidget* slider = widget("temp3");
-    auto notch = [&](int direction) {
-        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
-        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(slider, &wheel);
-    };
-    notch(+1);
-    EXPECT_EQ(Form1->temp3->Position(), 48);
-    notch(-1);
-    notch(-1);
-    EXPECT_EQ(Form1->temp3->Position(), 52);
 }
 
 // ---------------------------------------------------------------------------

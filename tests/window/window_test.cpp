@@ -304,6 +304,16 @@ INSTANTIATE_TEST_SUITE_P(
                     SliderKey{"PageDown_near_Max", Key::PageDown, 99, 100}),
     [](const testing::TestParamInfo<SliderKey>& row) { return std::string(row.param.name); });
 
+TEST_F(Focus, AWheelNotchAwayFromTheOperatorMovesTowardMin)
+{
+    driver::focus(*Form1->temp3);
+    driver::wheel(*Form1->temp3, +1);
+    EXPECT_EQ(Form1->temp3->Position(), 48);
+    driver::wheel(*Form1->temp3, -2);
+    EXPECT_EQ(Form1->temp3->Position(), 52);
+    EXPECT_EQ(sensors[3].temp, 52) << "the change handler ran";
+}
+
 struct ArrowKey {
     const char* name;
     const char* from;

@@ -9,15 +9,26 @@
 #include <QScreen>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
 
-TrackBarWidget::TrackBarWidget(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+TrackBarWidget::TrackBarWidget(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+
+// The wheel moves the trackbar by the layer's rule, a notch at a time; a wheel
+// of fine steps sends parts of a notch.
+void TrackBarWidget::wheelEvent(QWheelEvent* event)
 {
-    // Qt's own keys go the other way for Up and Page Up; they are handled below.
-    // What is left to the inversion is the wheel.
-    setInvertedControls(true);
+    auto* bar = dynamic_cast<TTrackBar*>(control_of(this));
+    if (!bar) return QSlider::wheelEvent(event);
+    const QPoint turned = event->angleDelta();
+    wheel_turn += turned.y() != 0 ? turned.y() : turned.x();
+    for (; wheel_turn >= QWheelEvent::DefaultDeltasPerStep; wheel_turn -= QWheelEvent::DefaultDeltasPerStep)
+        PlatformInput::Scroll(*bar, ScrollAction::WheelUp);
+    for (; wheel_turn <= -QWheelEvent::DefaultDeltasPerStep; wheel_turn += QWheelEvent::DefaultDeltasPerStep)
+        PlatformInput::Scroll(*bar, ScrollAction::WheelDown);
+    event->accept();
 }
 
 void TrackBarWidget::keyPressEvent(QKeyEvent* event)

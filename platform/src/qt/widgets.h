@@ -17,8 +17,8 @@
 
 // A slider with the platform's trackbar keys: Left and Up move a line toward
 // Min, Right and Down toward Max, Page Up and Page Down a page, Home and End to
-// the ends; a wheel notch away from the operator moves as Up does. It can leave
-// out its thumb while still drawing track and ticks.
+// the ends; the wheel goes to the layer. It can leave out its thumb while still
+// drawing track and ticks.
 class TrackBarWidget : public QSlider {
 public:
     explicit TrackBarWidget(QWidget* parent = nullptr);
@@ -26,7 +26,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    int wheel_turn = 0;  // short of a whole notch
 };
 
 class QScreen;

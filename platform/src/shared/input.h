@@ -11,9 +11,9 @@ struct PlatformInput {
     // The platform's track bar moved itself to position (clamped here), or
     // stayed: OnChange follows either way.
     static void Scrolled(TTrackBar& bar, int position);
-    // A key, a press on the channel or a notch of the wheel, for a platform
-    // whose track bar leaves the moving to the layer: Left, Up, Page Up and the
-    // wheel turned away move toward Min.
+    // A scroll action that the layer carries out itself: on the page every
+    // key and press on the channel, and on every platform a notch of the wheel.
+    // Left, Up, Page Up and the wheel turned away move toward Min.
     static void Scroll(TTrackBar& bar, ScrollAction action);
     static void Toggled(TCheckBox& box, bool checked);
     static void Clicked(TButton& button);

@@ -129,10 +129,10 @@ mergeInto(LibraryManager.library, {
         },
 
         // The page's range input takes the trackbar's key table and its own
-        // mouse rule: a press on the thumb drags it; a press on the channel
-        // pages toward it, and while it is held pages on every
-        // PAGE_REPEAT_MILLISECONDS until the thumb has reached the pointer, as
-        // the platform's trackbar does.
+        // mouse rule: a press on the thumb drags it, also on a thumb the
+        // trackbar does not show; a press beside it pages toward it, and while
+        // it is held pages on every PAGE_REPEAT_MILLISECONDS until the thumb
+        // has reached the pointer, as the platform's trackbar does.
         PAGE_REPEAT_MILLISECONDS: 500,
 
         trackBarInput: function(input) {
@@ -159,8 +159,7 @@ mergeInto(LibraryManager.library, {
                 if (event.button !== 0 || Page.ended) return;
                 event.preventDefault();
                 input.focus();
-                var thumb = Page.trackBarThumbX(input);
-                if (!input.classList.contains('nothumb') && Math.abs(event.clientX - thumb) <= 5) {
+                if (Page.onTrackBarThumb(input, event.clientX)) {
                     input.setPointerCapture(event.pointerId);
                     input.dragging = true;
                     return;
@@ -221,10 +220,20 @@ mergeInto(LibraryManager.library, {
             var fraction = Math.min(1, Math.max(0, (clientX - box.left - thumb / 2) / travel));
             return Math.round(min + fraction * (max - min));
         },
-        trackBarThumbX: function(input) {
+        // Where the thumb's whole pixels begin (at the position shown, or at
+        // another), and whether a point lies on them.
+        trackBarThumbLeft: function(input, value) {
+            return Math.round(Page.trackBarThumbX(input, value) - Page.names().THUMB_WIDTH / 2);
+        },
+        onTrackBarThumb: function(input, clientX) {
+            var left = Page.trackBarThumbLeft(input);
+            return clientX >= left && clientX < left + Page.names().THUMB_WIDTH;
+        },
+        trackBarThumbX: function(input, value) {
             var box = input.getBoundingClientRect();
             var min = Number(input.min), max = Number(input.max);
-            var fraction = max > min ? (Number(input.value) - min) / (max - min) : 0;
+            var at = value === undefined ? Page.trackBarPosition(input) : value;
+            var fraction = max > min ? (at - min) / (max - min) : 0;
             var thumb = Page.names().THUMB_WIDTH;
             return box.left + thumb / 2 + fraction * (box.width - thumb);
         },

@@ -80,6 +80,9 @@ void backend::ClockDisarm(TTimer::Clock& clock)
 {
     if (!clock.armed) return;
     CancelWaitableTimer(clock.timer);
+    // A period that ended before the cancel leaves the timer signalled; taken
+    // here, so that it does not fire as soon as the clock is armed again.
+    WaitForSingleObject(clock.timer, 0);
     clock.armed = false;
     armed_clocks.erase(std::remove(armed_clocks.begin(), armed_clocks.end(), &clock), armed_clocks.end());
 }

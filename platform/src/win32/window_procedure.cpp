@@ -45,6 +45,17 @@ void notify(HWND from, UINT message, WPARAM wparam)
     }
 }
 
+// The wheel moves a trackbar by the layer's rule, a notch at a time, as on the
+// other platforms; the platform's own trackbar is not asked, since not every
+// version of it takes the wheel. A notch away from the operator moves toward Min.
+void wheel_turned(TTrackBar& bar, int delta)
+{
+    int& turn = static_cast<TrackBarHandle&>(bar.Handle()).wheel_turn;
+    turn += delta;
+    for (; turn >= WHEEL_DELTA; turn -= WHEEL_DELTA) PlatformInput::Scroll(bar, ScrollAction::WheelUp);
+    for (; turn <= -WHEEL_DELTA; turn += WHEEL_DELTA) PlatformInput::Scroll(bar, ScrollAction::WheelDown);
+}
+
 // ---------------------------------------------------------------------------
 // Scrolling a form whose client area is smaller than its controls
 
@@ -201,6 +212,12 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             return reinterpret_cast<LRESULT>(background);
         }
+        case WM_MOUSEWHEEL:
+            if (auto* bar = dynamic_cast<TTrackBar*>(control)) {
+                wheel_turned(*bar, GET_WHEEL_DELTA_WPARAM(wparam));
+                return 0;
+            }
+            break;
         case WM_ERASEBKGND:
             if (own_surface) return 1;
             break;

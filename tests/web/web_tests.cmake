@@ -8,6 +8,11 @@ add_test(NAME web_operator
     COMMAND ${web_python} ${web_dir}/operator_test.py ${PROJECT_BINARY_DIR}/site ${PROJECT_SOURCE_DIR}/resources)
 set_tests_properties(web_operator PROPERTIES TIMEOUT 180)
 
+# The real page in Debian's other browser, headless Firefox over its remote
+# protocol: it opens, steps and runs at 1 ms.
+add_test(NAME web_firefox COMMAND ${web_python} ${web_dir}/firefox_test.py ${PROJECT_BINARY_DIR}/site)
+set_tests_properties(web_firefox PROPERTIES TIMEOUT 180)
+
 # The site on a static host that sends no headers, with the server gone, as a
 # new version, after a forced reload and from a file; and installable.
 add_test(NAME web_hosting COMMAND ${web_python} ${web_dir}/hosting_test.py ${PROJECT_BINARY_DIR}/site)

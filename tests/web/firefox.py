@@ -1,0 +1,123 @@
+"""Headless Firefox driven over WebDriver BiDi, its remote protocol: a page
+opened, expressions evaluated in it (their values of a primitive type), and
+real key and mouse input through input.performActions. The part of browser.py's Chromium driver that a smoke
+test needs."""
+
+import json
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+import websocket
+
+FIREFOX = shutil.which("firefox-esr") or shutil.which("firefox") or "/usr/bin/firefox-esr"
+
+# WebDriver's key values for the keys the tests press.
+KEYS = {"Tab": "\ue004", "Return": "\ue007", "space": " ", "Home": "\ue011", "End": "\ue010",
+        "Left": "\ue012", "Up": "\ue013", "Right": "\ue014", "Down": "\ue015"}
+SHIFT = "\ue008"
+
+# A profile that asks nothing and fetches nothing on its first start.
+PREFERENCES = """
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("app.update.disabledForTesting", true);
+user_pref("browser.aboutwelcome.enabled", false);
+"""
+
+
+class PageError(Exception):
+    pass
+
+
+class Firefox:
+    def __init__(self, width=1024, height=768):
+        self.profile = tempfile.mkdtemp(prefix="varnolt-firefox-")
+        with open(f"{self.profile}/user.js", "w") as preferences:
+            preferences.write(PREFERENCES)
+        self.process = subprocess.Popen(
+            [FIREFOX, "--headless", "--no-remote", "--profile", self.profile, "--remote-debugging-port", "0",
+             "--width", str(width), "--height", str(height), "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True)
+        address = None
+        deadline = time.monotonic() + 60
+        while address is None and time.monotonic() < deadline:
+            line = self.process.stderr.readline()
+            if not line and self.process.poll() is not None:
+                raise PageError("Firefox ended before its remote protocol listened")
+            found = re.search(r"WebDriver BiDi listening on (ws://\S+)", line)
+            address = found and found.group(1)
+        if address is None:
+            raise PageError("Firefox's remote protocol did not listen within 60 s")
+        # The remote agent refuses a handshake that names an origin.
+        self.socket = websocket.create_connection(address.rstrip("/") + "/session", timeout=60,
+                                                  suppress_origin=True)
+        self.next_id = 0
+        self.call("session.new", capabilities={})
+        self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+
+    def close(self):
+        try:
+            self.call("session.end")
+        except Exception:  # noqa: BLE001 - the browser may be gone already
+            pass
+        self.socket.close()
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") != self.next_id:
+                continue  # an event
+            if message.get("type") == "error":
+                raise PageError(f"{method}: {message.get('error')}: {message.get('message')}")
+            return message["result"]
+
+    def navigate(self, url):
+        self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def evaluate(self, expression, await_promise=False):
+        answer = self.call("script.evaluate", expression=expression, target={"context": self.context},
+                           awaitPromise=await_promise)
+        if answer["type"] == "exception":
+            raise PageError(f"{expression}: {answer['exceptionDetails'].get('text')}")
+        result = answer["result"]
+        return result.get("value") if result["type"] in ("string", "number", "boolean") else None
+
+    def wait_for(self, expression, seconds=10):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.evaluate(f"!!({expression})"):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def click(self, x, y):
+        self.call("input.performActions", context=self.context, actions=[
+            {"type": "pointer", "id": "mouse", "actions": [
+                {"type": "pointerMove", "x": round(x), "y": round(y)},
+                {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}])
+
+    def key(self, name, shift=False):
+        actions = [{"type": "keyDown", "value": KEYS[name]}, {"type": "keyUp", "value": KEYS[name]}]
+        if shift:
+            actions = [{"type": "keyDown", "value": SHIFT}, *actions, {"type": "keyUp", "value": SHIFT}]
+        self.call("input.performActions", context=self.context,
+                  actions=[{"type": "key", "id": "keyboard", "actions": actions}])

@@ -334,6 +334,22 @@ TEST_F(Layer, AWheelNotchMovesThreeLinesAtMostAPage)
     EXPECT_GT(form->changes, at_min);
 }
 
+// A press held on the channel pages on until the thumb has reached the value
+// under the pointer, and no further, however long it is held.
+TEST_F(Layer, AHeldPressPagesUntilTheThumbReachesThePointer)
+{
+    form->Load(SMALL_FORM);
+    form->SetBounds(0, 0, 300, 100);
+    form->slider->SetBounds(0, 0, 150, 33);
+    form->slider->SetMax(100);
+    form->slider->SetPosition(55);
+    driver::show(*form);
+    const driver::Box at_55 = driver::thumb(*form->slider);  // the pointer goes to its centre
+    form->slider->SetPosition(50);
+    driver::hold(*form->slider, at_55.centre_x(), at_55.centre_y(), 3000);
+    EXPECT_EQ(form->slider->Position(), 56) << "from 50 by pages of 2";
+}
+
 // A tick that fell due before a restart belongs to the period the restart ended:
 // the new period, a minute long, has none waiting.
 TEST_F(Layer, ARestartedTimerDeliversNoTickThatWasDueBeforeTheRestart)

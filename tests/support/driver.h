@@ -59,6 +59,10 @@ bool has_focus(const TWinControl& control);
 void click(const TControl& control, int x, int y);
 void click(const TControl& control);
 
+// A press of the left button at a point of the control, held for so long while
+// what arrives is handled, and the release there.
+void hold(const TControl& control, int x, int y, int milliseconds);
+
 // A press of the left button at one point of the control, a move to another
 // with the button held, and the release there, in the control's coordinates.
 void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y);

@@ -136,6 +136,13 @@ void click(const TControl& control, int x, int y)
     QTest::mouseClick(surface_of(control), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
 }
 
+void hold(const TControl& control, int x, int y, int milliseconds)
+{
+    QTest::mousePress(surface_of(control), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    wait(milliseconds);
+    QTest::mouseRelease(surface_of(control), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
 void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
 {
     QWidget* target = surface_of(control);

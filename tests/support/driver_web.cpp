@@ -185,6 +185,16 @@ void click(const TControl& control, int x, int y)
     pause(0);
 }
 
+void hold(const TControl& control, int x, int y, int milliseconds)
+{
+    web_driver_flush();
+    int at[2];
+    web_driver_page_point(control.Handle().element, x, y, at);
+    call_runner("{\"do\": \"hold\", \"x\": " + std::to_string(at[0]) + ", \"y\": " + std::to_string(at[1]) +
+                ", \"milliseconds\": " + std::to_string(milliseconds) + "}");
+    pause(0);
+}
+
 void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
 {
     web_driver_flush();

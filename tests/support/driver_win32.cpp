@@ -207,6 +207,14 @@ void click(const TControl& control, int x, int y)
     send({mouse_input(MOUSEEVENTF_LEFTDOWN), mouse_input(MOUSEEVENTF_LEFTUP)});
 }
 
+void hold(const TControl& control, int x, int y, int milliseconds)
+{
+    move_pointer(on_screen(control, x, y));
+    send({mouse_input(MOUSEEVENTF_LEFTDOWN)});
+    wait(milliseconds);
+    send({mouse_input(MOUSEEVENTF_LEFTUP)});
+}
+
 void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
 {
     move_pointer(on_screen(control, from_x, from_y));

@@ -25,6 +25,11 @@ def serve(page, request):
     if request["do"] == "click":
         page.click(request["x"], request["y"])
         return ""
+    if request["do"] == "hold":
+        page.press(request["x"], request["y"])
+        page.pump(request["milliseconds"] / 1000)
+        page.release(request["x"], request["y"])
+        return ""
     if request["do"] == "drag":
         page.press(*request["from"])
         page.move_held(*request["to"])

@@ -14,7 +14,71 @@
 #include <algorithm>
 #include <utility>
 
-TrackBarWidget::TrackBarWidget(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+// How often a press held on the channel pages on, as the platform's trackbar does.
+constexpr int PAGE_REPEAT_MILLISECONDS = 500;
+
+TrackBarWidget::TrackBarWidget(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+{
+    page_repeat.setInterval(PAGE_REPEAT_MILLISECONDS);
+    QObject::connect(&page_repeat, &QTimer::timeout, this, [this] { page_on(); });
+}
+
+// The position whose thumb would stand centred at x.
+int TrackBarWidget::value_under(int x) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), x - handle.width() / 2 - groove.x(),
+                                           groove.width() - handle.width(), false);
+}
+
+bool TrackBarWidget::short_of_pointer() const
+{
+    const int under = value_under(pointer_x);
+    return paging == SliderPageStepAdd ? under > sliderPosition() : under < sliderPosition();
+}
+
+// A press on the channel beside the thumb pages toward it at once, and while
+// it is held, on every PAGE_REPEAT_MILLISECONDS until the position has reached
+// the value under the pointer. A press on the thumb drags it, as Qt's does.
+void TrackBarWidget::mousePressEvent(QMouseEvent* event)
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton ||
+        style()->hitTestComplexControl(QStyle::CC_Slider, &option, at, this) != QStyle::SC_SliderGroove)
+        return QSlider::mousePressEvent(event);
+    event->accept();
+    pointer_x = at.x();
+    const int under = value_under(pointer_x);
+    if (under == sliderPosition()) return;
+    paging = under > sliderPosition() ? SliderPageStepAdd : SliderPageStepSub;
+    triggerAction(paging);
+    page_repeat.start();
+}
+
+void TrackBarWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (paging == SliderNoAction) return QSlider::mouseMoveEvent(event);
+    pointer_x = event->position().toPoint().x();
+    event->accept();
+}
+
+void TrackBarWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (paging == SliderNoAction) return QSlider::mouseReleaseEvent(event);
+    paging = SliderNoAction;
+    page_repeat.stop();
+    event->accept();
+}
+
+void TrackBarWidget::page_on()
+{
+    if (paging != SliderNoAction && short_of_pointer()) triggerAction(paging);
+}
 
 // The wheel moves the trackbar by the layer's rule, a notch at a time; a wheel
 // of fine steps sends parts of a notch.

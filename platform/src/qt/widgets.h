@@ -19,6 +19,8 @@
 // Min, Right and Down toward Max, Page Up and Page Down a page, Home and End to
 // the ends; the wheel goes to the layer. It can leave out its thumb while still
 // drawing track and ticks.
+// A press on the channel pages as the platform's trackbar does (see
+// mousePressEvent).
 class TrackBarWidget : public QSlider {
 public:
     explicit TrackBarWidget(QWidget* parent = nullptr);
@@ -27,10 +29,21 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int value_under(int x) const;
+    bool short_of_pointer() const;
+    void page_on();
+
     int wheel_turn = 0;  // short of a whole notch
+    // A held press on the channel: which way it pages, and where the pointer is.
+    SliderAction paging = SliderNoAction;
+    int pointer_x = 0;
+    QTimer page_repeat;
 };
 
 class QScreen;

@@ -1,8 +1,10 @@
-// The tests' driver in the browser. The test runner (tests/web/run_test.py)
-// sends real key and mouse input and takes screenshots over the DevTools
-// protocol; each request suspends the program (Asyncify) until the runner
-// replies, and meanwhile the page handles the input and the timers' ticks as
-// the program's own event loop does. The driver also waits, as the original
+// The tests' driver in the browser, in the worker the test program runs in.
+// It asks the test page (tests/web/driver_page.js) what the page shows, and
+// through it the test runner (tests/web/run_test.py), which sends real key
+// and mouse input and takes screenshots over the DevTools protocol. Each
+// question suspends the program (Asyncify) until the answer comes, and
+// meanwhile the worker handles the page's input and the timers' ticks as the
+// program's own event loop does. The driver also waits, as the original
 // platform does inside a call, in an open report box and in Run.
 #include <emscripten/emscripten.h>
 
@@ -11,26 +13,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/src/web/handle.h"
 #include "platform/testing.h"
 #include "tests/support/driver.h"
 
 extern "C" {
-void web_driver_call(const char* request);
+void web_driver_ask(const char* question);
 void web_driver_sleep(int milliseconds);
 int web_driver_reply_length();
 void web_driver_reply_copy(char* buffer, int size);
-void web_driver_page_point(int element, int x, int y, int* out);
-void web_driver_page_area(int element, int* out);
-char* web_driver_form_frame(int element, int* out);
-void web_driver_flush();
-void web_driver_thumb(int element, int* out, int* travel);
-int web_driver_shown_position(int element);
 int web_driver_every_start(driver::Every::Clock* clock, int milliseconds);
 void web_driver_every_stop(int interval);
 char* web_driver_open_report();
+int web_driver_report_pending();
 void web_driver_close_report();
 }
 
@@ -50,16 +49,48 @@ void sleep_for(int milliseconds)
     suspended = false;
 }
 
-std::string call_runner(const std::string& request)
+// The page's answer to a question (a JSON object), once it has put in all the
+// program has changed.
+std::string ask(const std::string& question)
 {
     suspended = true;
-    web_driver_call(request.c_str());
+    web_driver_ask(question.c_str());
     suspended = false;
     const int length = web_driver_reply_length();
     std::string reply(static_cast<std::size_t>(length) + 1, '\0');
     web_driver_reply_copy(reply.data(), length + 1);
     reply.resize(static_cast<std::size_t>(length));
     return reply;
+}
+
+std::string ask_about(const char* what, const TControl& control)
+{
+    return ask(std::string("{\"ask\": \"") + what +
+               "\", \"element\": " + std::to_string(control.Handle().element) + "}");
+}
+
+// The runner's reply to a request (a JSON object).
+std::string call_runner(const std::string& request)
+{
+    return ask("{\"ask\": \"runner\", \"request\": " + request + "}");
+}
+
+// The numbers of an answer, apart by spaces.
+std::vector<int> numbers(const std::string& answer, std::size_t count)
+{
+    std::istringstream in(answer);
+    std::vector<int> found(count);
+    for (int& number : found) in >> number;
+    if (!in) ADD_FAILURE() << "the page answered \"" << answer << "\"";
+    return found;
+}
+
+// Where a point of the control (of its client area, for a form) is on the page.
+std::vector<int> page_point(const TControl& control, int x, int y)
+{
+    return numbers(ask("{\"ask\": \"point\", \"element\": " + std::to_string(control.Handle().element) +
+                       ", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + "}"),
+                   2);
 }
 
 std::string take(char* text)
@@ -71,7 +102,7 @@ std::string take(char* text)
 
 bool report_box_open()
 {
-    return !take(web_driver_open_report()).empty();
+    return web_driver_report_pending() != 0;
 }
 
 // Waits, handling what arrives, until done holds; a page wait of the layer's.
@@ -137,9 +168,11 @@ int with_application(int&, char**, const std::function<int()>& body)
     emscripten_force_exit(result);
 }
 
+// The form is shown once the page shows it, with the focus where the page put it.
 void show(TForm& form)
 {
     form.Show();
+    ask("{\"ask\": \"flush\"}");
     pause(0);
 }
 
@@ -177,9 +210,7 @@ bool has_focus(const TWinControl& control)
 
 void click(const TControl& control, int x, int y)
 {
-    web_driver_flush();
-    int point[2];
-    web_driver_page_point(control.Handle().element, x, y, point);
+    const std::vector<int> point = page_point(control, x, y);
     call_runner("{\"do\": \"click\", \"x\": " + std::to_string(point[0]) +
                 ", \"y\": " + std::to_string(point[1]) + "}");
     pause(0);
@@ -187,9 +218,7 @@ void click(const TControl& control, int x, int y)
 
 void hold(const TControl& control, int x, int y, int milliseconds)
 {
-    web_driver_flush();
-    int at[2];
-    web_driver_page_point(control.Handle().element, x, y, at);
+    const std::vector<int> at = page_point(control, x, y);
     call_runner("{\"do\": \"hold\", \"x\": " + std::to_string(at[0]) + ", \"y\": " + std::to_string(at[1]) +
                 ", \"milliseconds\": " + std::to_string(milliseconds) + "}");
     pause(0);
@@ -197,10 +226,8 @@ void hold(const TControl& control, int x, int y, int milliseconds)
 
 void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
 {
-    web_driver_flush();
-    int from[2], to[2];
-    web_driver_page_point(control.Handle().element, from_x, from_y, from);
-    web_driver_page_point(control.Handle().element, to_x, to_y, to);
+    const std::vector<int> from = page_point(control, from_x, from_y);
+    const std::vector<int> to = page_point(control, to_x, to_y);
     call_runner("{\"do\": \"drag\", \"from\": [" + std::to_string(from[0]) + ", " + std::to_string(from[1]) +
                 "], \"to\": [" + std::to_string(to[0]) + ", " + std::to_string(to[1]) + "]}");
     pause(0);
@@ -208,9 +235,7 @@ void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
 
 void wheel(const TWinControl& control, int notches)
 {
-    web_driver_flush();
-    int at[2];
-    web_driver_page_point(control.Handle().element, control.Width() / 2, control.Height() / 2, at);
+    const std::vector<int> at = page_point(control, control.Width() / 2, control.Height() / 2);
     call_runner("{\"do\": \"wheel\", \"x\": " + std::to_string(at[0]) + ", \"y\": " + std::to_string(at[1]) +
                 ", \"notches\": " + std::to_string(notches) + "}");
     pause(0);
@@ -218,31 +243,24 @@ void wheel(const TWinControl& control, int notches)
 
 Box thumb(const TTrackBar& bar)
 {
-    web_driver_flush();
-    int place[4], ends[2];
-    web_driver_thumb(bar.Handle().element, place, ends);
+    const std::vector<int> place = numbers(ask_about("thumb", bar), 6);
     return {place[0], place[1], place[2], place[3]};
 }
 
 Travel travel(const TTrackBar& bar)
 {
-    web_driver_flush();
-    int place[4], ends[2];
-    web_driver_thumb(bar.Handle().element, place, ends);
-    return {ends[0], ends[1]};
+    const std::vector<int> place = numbers(ask_about("thumb", bar), 6);
+    return {place[4], place[5]};
 }
 
 int shown_position(const TTrackBar& bar)
 {
-    web_driver_flush();
-    return web_driver_shown_position(bar.Handle().element);
+    return numbers(ask_about("shown", bar), 1)[0];
 }
 
 Image grab(const TWinControl& control)
 {
-    web_driver_flush();
-    int area[4];
-    web_driver_page_area(control.Handle().element, area);
+    const std::vector<int> area = numbers(ask_about("area", control), 4);
     const std::string pixels = call_runner(
         "{\"do\": \"grab\", \"x\": " + std::to_string(area[0]) + ", \"y\": " + std::to_string(area[1]) +
         ", \"width\": " + std::to_string(area[2]) + ", \"height\": " + std::to_string(area[3]) + "}");
@@ -262,7 +280,6 @@ Image grab(const TWinControl& control)
 
 std::vector<Accessible> accessible_tree(const TForm& form)
 {
-    web_driver_flush();
     // A line a member: role, name and state, apart by tabs.
     const std::string lines =
         call_runner("{\"do\": \"accessible\", \"element\": " + std::to_string(form.Handle().element) + "}");
@@ -280,10 +297,11 @@ std::vector<Accessible> accessible_tree(const TForm& form)
 
 Frame frame_of(const TForm& form)
 {
-    web_driver_flush();
-    int size[2];
-    std::string caption = take(web_driver_form_frame(form.Handle().element, size));
-    return {caption, size[0], size[1]};
+    // The outer width and height, then the caption bar's text.
+    const std::string answer = ask_about("frame", form);
+    const std::vector<int> size = numbers(answer, 2);
+    const std::size_t caption = answer.find(' ', answer.find(' ') + 1);
+    return {caption == std::string::npos ? "" : answer.substr(caption + 1), size[0], size[1]};
 }
 
 struct Every::Clock {

@@ -127,13 +127,18 @@ class Browser:
             self.errors.append(details.get("exception", {}).get("description", details.get("text")))
         self.events.append(message)
 
-    def call(self, method, **params):
+    def call(self, method, session=None, **params):
+        """The result of a command to the page, or to the session of another
+        target (a worker of the page's) that it attached."""
         self.next_id += 1
         wanted = self.next_id
-        self.socket.send(json.dumps({"id": wanted, "method": method, "params": params}))
+        command = {"id": wanted, "method": method, "params": params}
+        if session:
+            command["sessionId"] = session
+        self.socket.send(json.dumps(command))
         while True:
             message = json.loads(self.socket.recv())
-            if message.get("id") == wanted:
+            if message.get("id") == wanted and message.get("sessionId") == session:
                 if "error" in message:
                     raise PageError(f"{method}: {message['error']}")
                 return message.get("result", {})
@@ -161,6 +166,24 @@ class Browser:
         if "exceptionDetails" in result:
             raise PageError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
+
+    def worker_evaluate(self, expression, seconds=10):
+        """The value of expression in the dedicated worker the page's program
+        runs in, once the worker is there."""
+        self.call("Target.setAutoAttach", autoAttach=True, waitForDebuggerOnStart=False, flatten=True)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            attached = [e["params"] for e in self.events if e.get("method") == "Target.attachedToTarget"
+                        and e["params"]["targetInfo"]["type"] == "worker"]
+            gone = {e["params"]["sessionId"] for e in self.events if e.get("method") == "Target.detachedFromTarget"}
+            live = [a["sessionId"] for a in attached if a["sessionId"] not in gone]
+            if live:
+                result = self.call("Runtime.evaluate", session=live[-1], expression=expression, returnByValue=True)
+                if "exceptionDetails" in result:
+                    raise PageError(f"{expression}: {result['exceptionDetails']}")
+                return result["result"].get("value")
+            self.pump(0.05)
+        raise PageError("the page has no worker")
 
     def wait_for(self, expression, seconds=10):
         """Waits until the expression is true in the page; whether it became so."""

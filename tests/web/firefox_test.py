@@ -19,8 +19,14 @@ SHOWN = "document.querySelector('section.form:not([hidden])')"
 SECONDS = 5
 
 
+def settle(page):
+    """Waits until the page has put in all the program had changed and drawn it."""
+    page.evaluate("Page.sync().then(() => new Promise(done => requestAnimationFrame(() => "
+                  "requestAnimationFrame(done))))", True)
+
+
 def text_of(page, name):
-    page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))", True)
+    settle(page)
     return page.evaluate(f"document.querySelector('[data-name={name}]').textContent")
 
 
@@ -31,6 +37,7 @@ def centre_of(page, name):
 
 
 def focused(page):
+    settle(page)
     return page.evaluate("(document.activeElement.closest('[data-name]') || {dataset: {}}).dataset.name || '(none)'")
 
 
@@ -50,6 +57,7 @@ with firefox.Firefox() as page:
 
     page.key("Tab", shift=True)
     page.key("Home")
+    settle(page)
     expect("Home on the speed slider", 1,
            page.evaluate("Number(document.querySelector('[data-name=TrackBar1] input').value)"))
     page.click(*centre_of(page, "CheckBox1"))

@@ -119,10 +119,11 @@ def steps_at_one_millisecond(what, page):
 
 def site_version(page):
     """Which build each of the page's own files came from: the page, its style
-    and its program."""
+    and its script, and the program in its worker."""
     return page.evaluate("[document.querySelector('meta[name=site-version]')?.content || 'first',"
                          " getComputedStyle(document.documentElement).getPropertyValue('--site-version').trim()"
-                         " || 'first', self.siteVersion || 'first']")
+                         " || 'first', self.siteVersion || 'first']") + \
+        [page.worker_evaluate("self.siteVersion || 'first'")]
 
 
 def rebuild_with_another_version(source, target):
@@ -143,6 +144,7 @@ def rebuild_with_another_version(source, target):
     rewrite("service-worker.js", lambda t: re.sub(r"'varnolt-[0-9.]+-", "'varnolt-99.0.0.0-", t, count=1))
     rewrite("index.html", lambda t: t.replace("</head>", '<meta name="site-version" content="second">\n</head>'))
     rewrite("page.css", lambda t: t + "\n:root { --site-version: second; }\n")
+    rewrite("page.js", lambda t: t + "\nself.siteVersion = 'second';\n")
     rewrite("varnolt.js", lambda t: t + "\nself.siteVersion = 'second';\n")
 
 
@@ -179,17 +181,17 @@ try:
         expect("the caches hold one version of the site", 1, page.evaluate("caches.keys().then(k => k.length)", True))
         rebuild_with_another_version(site, served)
         expect("the visit that finds a new version still runs the one it opened with", True, visit(page, url))
-        expect("all of whose files are of that version", ["first"] * 3, site_version(page))
+        expect("all of whose files are of that version", ["first"] * 4, site_version(page))
         expect("the new version is fetched whole meanwhile", True,
                comes_true(page, "navigator.serviceWorker.getRegistration().then(r => !!r && !!r.waiting)", 20))
-        expect("into a cache of its own", 9,
+        expect("into a cache of its own", 10,
                page.evaluate("caches.keys().then(k => k.find(n => n.startsWith('varnolt-99.')))"
                              ".then(n => caches.open(n)).then(c => c.keys()).then(k => k.length)", True))
         page.new_tab()
         expect("with the first version's last page gone, the new version takes over", True, newest_active(page))
         page.navigate(url)
         expect("the next visit runs the new version", True, shown(page))
-        expect("all of whose files are of the new version", ["second"] * 3, site_version(page))
+        expect("all of whose files are of the new version", ["second"] * 4, site_version(page))
         expect("and the old version's cache is gone", True,
                comes_true(page, "caches.keys().then(k => k.length === 1 && k[0].startsWith('varnolt-99.'))", 10))
         expect("the new version is isolated", True, page.evaluate("crossOriginIsolated"))

@@ -53,6 +53,7 @@ def value_of(page, name):
 
 
 def focused(page):
+    settle(page)
     return page.evaluate("(document.activeElement.closest('[data-name]') || {dataset: {}}).dataset.name || '(none)'")
 
 
@@ -94,8 +95,8 @@ def counter(page):
 
 
 def settle(page):
-    """Waits until the page has put in what was due and drawn it."""
-    page.wait_for("!Page.frameAsked", 2)
+    """Waits until the page has put in all the program had changed and drawn it."""
+    page.evaluate("Page.sync()", True)
     page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))", True)
 
 
@@ -140,18 +141,6 @@ class PageProgram:
     def close(self):
         return None  # the page's window has no close button; the page ends with the tab
 
-
-# Changes "TForm1" in the layout's first line to "TFormX" in the program's
-# memory, after the program is loaded and before it starts.
-BREAK_LAYOUT = """
-    onRuntimeInitialized: function () {
-        var text = new TextEncoder().encode('object Form1: TForm1');
-        outer: for (var i = 0; i < HEAPU8.length - text.length; ++i) {
-            for (var j = 0; j < text.length; ++j) if (HEAPU8[i + j] !== text[j]) continue outer;
-            HEAPU8[i + text.length - 1] = 88;
-            break;
-        }
-    },"""
 
 server = site_server.start(site)
 url = f"http://127.0.0.1:{server.server_address[1]}/"
@@ -210,8 +199,8 @@ with browser.Browser() as page:
     # of its own yet, every slot of the page's clock is taken.
     page.navigate(url)
     page.wait_for("!!document.querySelector('section.form:not([hidden])')")
-    page.evaluate("for (let s = 0; s < Page.SLOTS; ++s) Page.slots[s] = Page.slots[s] || "
-                  "{clock: 0, generation: 0, interval: 0}")
+    page.worker_evaluate("for (let s = 0; s < Program.SLOTS; ++s) Program.slots[s] = Program.slots[s] || "
+                         "{clock: 0, generation: 0, interval: 0}")
     page.click(*centre_of(page, "CheckBox1"))
     expect("the report opens", True, page.wait_for("!!document.querySelector('dialog[open]')", 3))
     expect("the report: the application's title, the text, the stop icon and one button",
@@ -226,7 +215,7 @@ with browser.Browser() as page:
            [page.evaluate("document.querySelector('[data-name=CheckBox1] input').checked"), focused(page)])
     page.pump(0.3)
     expect("no timer runs", "Step Counter:", text_of(page, "Label1"))
-    page.evaluate("Page.slots.forEach((open, s) => { if (open && !open.clock) Page.slots[s] = null; })")
+    page.worker_evaluate("Program.slots.forEach((open, s) => { if (open && !open.clock) Program.slots[s] = null; })")
     page.key("Tab")
     page.key("Home")
     page.wait_for("document.querySelector('[data-name=Label1]').textContent !== 'Step Counter:'", 3)
@@ -234,15 +223,16 @@ with browser.Browser() as page:
 
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
 
-    # ---- a start-up that fails: a copy of the site whose page changes the
-    # layout's class in the program's memory before the program starts.
+    # ---- a start-up that fails: a copy of the site whose program has "TFormX"
+    # for "TForm1" in its layout's first line.
     failing = tempfile.mkdtemp()
     for name in os.listdir(site):
         shutil.copy(os.path.join(site, name), failing)
-    with open(os.path.join(failing, "index.html")) as file:
-        index = file.read()
-    with open(os.path.join(failing, "index.html"), "w") as file:
-        file.write(index.replace("var Module = {", "var Module = {" + BREAK_LAYOUT, 1))
+    with open(os.path.join(failing, "varnolt.wasm"), "rb") as file:
+        program = file.read()
+    expect("the program holds its layout as text", 1, program.count(b"object Form1: TForm1"))
+    with open(os.path.join(failing, "varnolt.wasm"), "wb") as file:
+        file.write(program.replace(b"object Form1: TForm1", b"object Form1: TFormX"))
     broken = site_server.start(failing)
     page.navigate(f"http://127.0.0.1:{broken.server_address[1]}/")
     expect("a start-up failure is reported", True, page.wait_for("!!document.querySelector('dialog[open]')", 5))

@@ -18,6 +18,10 @@ set_tests_properties(web_firefox PROPERTIES TIMEOUT 180)
 add_test(NAME web_hosting COMMAND ${web_python} ${web_dir}/hosting_test.py ${PROJECT_BINARY_DIR}/site)
 set_tests_properties(web_hosting PROPERTIES TIMEOUT 180)
 
+# Every test program runs in a worker of the test page (test_page.html), which
+# gives it its arguments and settings and hands its output to the runner.
+set(web_test_options "SHELL:--pre-js ${web_dir}/test_worker_pre.js" -sENVIRONMENT=worker -sFILESYSTEM=0)
+
 # GoogleTest from Debian's sources, built with emscripten, without threads.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -25,32 +29,36 @@ add_subdirectory(/usr/src/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCL
 # The controller's arithmetic, as the browser's WebAssembly computes it.
 add_executable(regulation_test regulation/regulation_test.cpp)
 target_link_libraries(regulation_test PRIVATE regulation GTest::gtest_main)
-target_link_options(regulation_test PRIVATE -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sFILESYSTEM=0)
+target_link_options(regulation_test PRIVATE -sEXIT_RUNTIME=1 ${web_test_options})
+set_property(TARGET regulation_test APPEND PROPERTY LINK_DEPENDS ${web_dir}/test_worker_pre.js)
 varnolt_warnings(regulation_test)
 
 # The bitmap file reader, as the browser's WebAssembly runs it.
 add_executable(bitmap_file_test platform/bitmap_file_test.cpp)
 target_link_libraries(bitmap_file_test PRIVATE bitmap_file GTest::gtest_main)
-target_link_options(bitmap_file_test PRIVATE -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sFILESYSTEM=0)
+target_link_options(bitmap_file_test PRIVATE -sEXIT_RUNTIME=1 ${web_test_options})
+set_property(TARGET bitmap_file_test APPEND PROPERTY LINK_DEPENDS ${web_dir}/test_worker_pre.js)
 varnolt_warnings(bitmap_file_test)
 
 # The layer's and the window's tests from the same sources as on the other
-# backends. Their driver suspends them (Asyncify) while the runner sends input.
+# backends. Their driver suspends them (Asyncify) while the page answers and the
+# runner sends input.
 add_library(test_driver STATIC support/driver.cpp support/driver.h support/driver_web.cpp)
 target_include_directories(test_driver PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_driver PUBLIC platform GTest::gtest)
 target_link_options(test_driver INTERFACE "SHELL:--js-library ${web_dir}/driver.js"
-    -sASYNCIFY "SHELL:-s ASYNCIFY_IMPORTS=['web_driver_call','web_driver_sleep']" -sASYNCIFY_STACK_SIZE=131072
-    -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFILESYSTEM=0)
-set_property(TARGET test_driver APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web_dir}/driver.js)
+    -sASYNCIFY "SHELL:-s ASYNCIFY_IMPORTS=['web_driver_ask','web_driver_sleep']" -sASYNCIFY_STACK_SIZE=131072
+    -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 ${web_test_options})
+set_property(TARGET test_driver APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web_dir}/driver.js
+    ${web_dir}/test_worker_pre.js)
 varnolt_warnings(test_driver)
 add_library(test_main OBJECT support/test_main.cpp)
 target_link_libraries(test_main PUBLIC test_driver)
 
 # The page the test programs run in, beside them.
 add_custom_target(web_test_page ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/test_page.html
-        ${PROJECT_SOURCE_DIR}/platform/src/web/page.css
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/test_page.html ${web_dir}/driver_page.js
+        ${PROJECT_SOURCE_DIR}/platform/src/web/page.css ${PROJECT_SOURCE_DIR}/platform/src/web/page.js
         /usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf ${CMAKE_CURRENT_BINARY_DIR}
     VERBATIM)
 

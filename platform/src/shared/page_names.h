@@ -11,6 +11,23 @@
 // Where a track bar shows its ticks.
 #define VARNOLT_TICK_PLACES(X) X(NoTicks) X(TicksBelow) X(TicksAbove) X(TicksBoth)
 
+// The browser's program runs in a worker and the page shows it. What the
+// program asks of the page goes to it as messages of these calls, in order,
+// and of the elements' properties as they stand. The page puts in a message
+// that holds calls at once, properties alone with its next frame, and asks
+// for them just before it draws.
+#define VARNOLT_PAGE_CALLS(X) \
+    X(Make) X(Remove) X(Parent) X(Name) X(Picture) X(ShowForm) X(HideForm) X(Focus) X(Report) X(End)
+// The element properties that wait for the frame.
+#define VARNOLT_PAGE_PROPERTIES(X) \
+    X(Bounds) X(Visible) X(Text) X(AccessibleName) X(Place) X(Checked) X(Range) X(Font) X(Color) X(Picture)
+// What the page tells the program: the operator's input on an element, where
+// the focus now is, a report closed, and that it is ready for what changed
+// (Now: at once, even if nothing has).
+#define VARNOLT_PAGE_INPUTS(X) \
+    X(Want)                    \
+    X(Now) X(Scroll) X(Scrolled) X(Toggled) X(Clicked) X(ArrowKey) X(TabKey) X(Focused) X(ReportClosed)
+
 #define VARNOLT_ENUMERATOR(name) name,
 enum class ElementKind { VARNOLT_ELEMENT_KINDS(VARNOLT_ENUMERATOR) };
 enum class ScrollAction { VARNOLT_SCROLL_ACTIONS(VARNOLT_ENUMERATOR) };

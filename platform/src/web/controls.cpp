@@ -220,28 +220,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_tab_key(TForm* form, TWinControl* f
     PlatformInput::TabKey(*form, focused, forward != 0);
 }
 
-// The names and numbers the page shares with the layer, as JSON.
+// The names and numbers the page shares with the layer, as JSON: each table an
+// object of names and their numbers.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* varnolt_page_names()
 {
     static const std::string names = [] {
         std::string json = "{";
         int number = 0;
+        const auto table = [&](const char* name) {
+            if (json.back() == ',') json.back() = '}';
+            json += std::string(json.size() > 1 ? "," : "") + "\"" + name + "\":{";
+            number = 0;
+        };
         const auto add = [&](const char* name) {
             json += "\"" + std::string(name) + "\":" + std::to_string(number++) + ",";
         };
 #define VARNOLT_NAME(name) add(#name);
-        json += "\"ElementKind\":{";
+        table("ElementKind");
         VARNOLT_ELEMENT_KINDS(VARNOLT_NAME)
-        json.back() = '}';
-        json += ",\"ScrollAction\":{";
-        number = 0;
+        table("ScrollAction");
         VARNOLT_SCROLL_ACTIONS(VARNOLT_NAME)
-        json.back() = '}';
-        json += ",\"TickPlace\":{";
-        number = 0;
+        table("TickPlace");
         VARNOLT_TICK_PLACES(VARNOLT_NAME)
-        json.back() = '}';
+        table("PageCall");
+        VARNOLT_PAGE_CALLS(VARNOLT_NAME)
+        table("PageProperty");
+        VARNOLT_PAGE_PROPERTIES(VARNOLT_NAME)
+        table("PageInput");
+        VARNOLT_PAGE_INPUTS(VARNOLT_NAME)
 #undef VARNOLT_NAME
+        json.back() = '}';
         return json + ",\"THUMB_WIDTH\":" + std::to_string(THUMB_WIDTH) + "}";
     }();
     return names.c_str();

@@ -7,7 +7,8 @@
 
 class TForm;
 
-// The page's calls (page.js). Element 0 is none.
+// The page's calls, which the worker the program runs in sends the page
+// (worker.js). Element 0 is none.
 extern "C" {
 int web_element_make(int kind, TControl* control);
 void web_element_remove(int element);

@@ -1,0 +1,341 @@
+// The program's side of the page, in the dedicated worker the program runs in.
+// What the layer asks of the page goes to it as one message when the page is
+// ready for it (page.js asks just before it draws a frame): the calls in order,
+// and each element's properties as they stand, those written again meanwhile
+// overwritten. The operator's input comes back as messages and goes to the
+// layer. What must answer at once is answered here: the element ids, the
+// focus as last known, and text measured in the window's font. The clock
+// behind TTimer runs here too, where nothing the page draws delays it.
+
+mergeInto(LibraryManager.library, {
+    $Program__postset: 'Program.init();',
+    $Program: {
+        controls: [null],        // by element id: the control's address; 0 is none, no id is used twice
+        calls: [],               // for the page, in order: [call, ...arguments]
+        properties: null,        // element id -> {property: value}, as they stand (a Map)
+        transfer: [],            // the pictures' pixel buffers in calls, handed over with them
+        wanted: false,           // the page is ready for what changed
+        sendDue: false,
+        focused: 0,              // the element with the page's focus, as last known
+        pictureCount: 0,
+        timer: '',
+        ended: false,
+        reportOpen: false,       // a report is on the page, until the page says it was closed
+        namesSent: false,
+        answer: 0,               // the last of the page's Now it has answered
+
+        // The names and numbers the layer shares with the page (page_names.h).
+        shared: null,
+        names: function() {
+            return Program.shared || (Program.shared = JSON.parse(UTF8ToString(_varnolt_page_names())));
+        },
+
+        init: function() {
+            Program.properties = new Map();
+            // The program starts once the page has told it the window's fonts and
+            // they are loaded, so that its labels are measured in them.
+            addRunDependency('fonts');
+            self.onmessage = function(event) { Program.receive(event.data); };
+        },
+
+        receive: function(message) {
+            if (message.start) return Program.start(message.start);
+            if (message.input === undefined) return;
+            var Input = Program.names().PageInput;
+            var control = Program.controls[message.element];
+            // Input on an element gone meanwhile, or after the end, is dropped.
+            var live = !Program.ended && (!message.element || control);
+            switch (live ? message.input : -1) {
+                case Input.Want: Program.wanted = true; if (Program.pending()) Program.sendSoon(); break;
+                case Input.Focused: Program.focused = message.element; break;
+                case Input.Scroll: _varnolt_track_bar_action(control, message.value); break;
+                case Input.Scrolled: _varnolt_track_bar_moved(control, message.value); break;
+                case Input.Toggled: _varnolt_check_box_toggled(control, message.value); break;
+                case Input.Clicked: _varnolt_button_clicked(control); break;
+                case Input.ArrowKey: _varnolt_arrow_key(control, message.value); break;
+                case Input.TabKey:
+                    _varnolt_tab_key(control, Program.controls[message.focused] || 0, message.value);
+                    break;
+                case Input.ReportClosed:
+                    Program.reportOpen = false;
+                    _varnolt_report_closed();
+                    break;
+            }
+            // The page waits for the answer to input that may move the focus, and to Now.
+            if (message.serial) {
+                Program.answer = message.serial;
+                Program.send();
+            }
+        },
+
+        start: function(start) {
+            var loads = start.fonts.map(function(font) {
+                var face = new FontFace(font.family, font.source, font.descriptors);
+                self.fonts.add(face);
+                return face.load();
+            });
+            Promise.allSettled(loads).then(function() { removeRunDependency('fonts'); });
+        },
+
+        // ---- What goes to the page
+
+        call: function(call) {
+            Program.calls.push(call);
+            Program.sendSoon();  // calls are rare, and the page puts them in at once
+        },
+        put: function(id, property, value) {
+            var due = Program.properties.get(id);
+            if (!due) Program.properties.set(id, due = {});
+            due[property] = value;
+            if (Program.wanted) Program.sendSoon();
+        },
+        pending: function() { return Program.calls.length > 0 || Program.properties.size > 0; },
+
+        // Once the handler that made the change has returned, with all it changed.
+        sendSoon: function() {
+            if (Program.sendDue) return;
+            Program.sendDue = true;
+            queueMicrotask(Program.send);
+        },
+        send: function() {
+            Program.sendDue = false;
+            var message = {calls: Program.calls, properties: Array.from(Program.properties), ticks: Program.ticks,
+                           timer: Program.timer, answer: Program.answer};
+            // The first message gives the page the names and numbers it speaks by.
+            if (!Program.namesSent) message.names = Program.names();
+            Program.namesSent = true;
+            postMessage(message, Program.transfer);
+            Program.calls = [];
+            Program.properties = new Map();
+            Program.transfer = [];
+            Program.wanted = false;
+        },
+
+        // ---- Text, measured as the page measures it
+
+        measure: null,
+        context: function(font) {
+            Program.measure = Program.measure || new OffscreenCanvas(1, 1).getContext('2d');
+            Program.measure.font = font;
+            return Program.measure;
+        },
+
+        // ---- The clock. Each armed slot waits for its next absolute deadline
+        // and ticks there; ticks that fell due while the worker was busy merge
+        // into one, the deadline going on to the next period still ahead. A
+        // worker of a page isolated across origins waits with Atomics.waitAsync,
+        // which the browser neither stretches to 4 ms nor throttles; any other
+        // with scheduler.postTask, or setTimeout where there is none. Waiting
+        // asynchronously leaves the worker free for the page's messages.
+
+        SLOTS: 64,
+        slots: [],        // by slot: {clock, generation, interval, deadline} while open
+        generations: [],  // by slot: the last generation it armed
+        cell: null,       // what Atomics.waitAsync waits on; nothing ever wakes it
+        ticks: 0,         // the ticks handed to the program, which the page shows the benchmark
+
+        startClock: function() {
+            if (Program.timer) return;
+            if (self.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined' && Atomics.waitAsync) {
+                Program.cell = new Int32Array(new SharedArrayBuffer(4));
+                Program.timer = 'waitAsync';
+            } else {
+                Program.timer = self.scheduler && self.scheduler.postTask ? 'postTask' : 'setTimeout';
+            }
+        },
+
+        after: function(delay, then) {
+            if (Program.timer === 'waitAsync') {
+                var wait = Atomics.waitAsync(Program.cell, 0, 0, delay);
+                (wait.async ? wait.value : Promise.resolve()).then(then);
+            } else if (Program.timer === 'postTask') {
+                scheduler.postTask(then, {delay: delay});
+            } else {
+                setTimeout(then, delay);
+            }
+        },
+
+        scheduleTick: function(slot, generation) {
+            var open = Program.slots[slot];
+            Program.after(Math.max(0, open.deadline - performance.now()), function() {
+                if (Program.ended || open !== Program.slots[slot] || open.generation !== generation) return;
+                Program.tickIfDue(open);
+                Program.scheduleTick(slot, generation);
+            });
+        },
+
+        tickIfDue: function(open) {
+            var now = performance.now();
+            if (now < open.deadline) return;  // woken early, or the tick was taken already
+            open.deadline += open.interval * (Math.floor((now - open.deadline) / open.interval) + 1);
+            ++Program.ticks;
+            _varnolt_clock_tick(open.clock);
+        },
+
+        arm: function(slot, interval) {
+            var open = Program.slots[slot];
+            open.generation = Program.generations[slot] = (open.generation + 1) & 0x3FFFFFFF;
+            open.interval = interval;
+            if (interval <= 0) return;
+            open.deadline = performance.now() + interval;
+            Program.scheduleTick(slot, open.generation);
+        },
+    },
+
+    web_element_make__deps: ['$Program'],
+    web_element_make: function(kind, control) {
+        var id = Program.controls.length;
+        Program.controls.push(control);
+        Program.call([Program.names().PageCall.Make, id, kind]);
+        return id;
+    },
+
+    web_element_remove__deps: ['$Program'],
+    web_element_remove: function(id) {
+        Program.controls[id] = null;
+        Program.properties.delete(id);
+        if (Program.focused === id) Program.focused = 0;
+        Program.call([Program.names().PageCall.Remove, id]);
+    },
+
+    web_element_set_parent__deps: ['$Program'],
+    web_element_set_parent: function(id, parent) { Program.call([Program.names().PageCall.Parent, id, parent]); },
+
+    web_element_set_name__deps: ['$Program'],
+    web_element_set_name: function(id, name) { Program.call([Program.names().PageCall.Name, id, UTF8ToString(name)]); },
+
+    web_element_set_bounds__deps: ['$Program'],
+    web_element_set_bounds: function(id, left, top, width, height) {
+        Program.put(id, Program.names().PageProperty.Bounds, [left, top, width, height]);
+    },
+
+    web_element_set_visible__deps: ['$Program'],
+    web_element_set_visible: function(id, visible) { Program.put(id, Program.names().PageProperty.Visible, !!visible); },
+
+    web_element_set_text__deps: ['$Program'],
+    web_element_set_text: function(id, text) { Program.put(id, Program.names().PageProperty.Text, UTF8ToString(text)); },
+
+    web_element_set_accessible_name__deps: ['$Program'],
+    web_element_set_accessible_name: function(id, name) {
+        Program.put(id, Program.names().PageProperty.AccessibleName, UTF8ToString(name));
+    },
+
+    web_element_set_place__deps: ['$Program'],
+    web_element_set_place: function(id, place) { Program.put(id, Program.names().PageProperty.Place, UTF8ToString(place)); },
+
+    web_element_set_checked__deps: ['$Program'],
+    web_element_set_checked: function(id, checked) { Program.put(id, Program.names().PageProperty.Checked, !!checked); },
+
+    web_element_set_range__deps: ['$Program'],
+    web_element_set_range: function(id, min, max, position, frequency, vertical, ticks, thumb) {
+        Program.put(id, Program.names().PageProperty.Range, {min: min, max: max, position: position, frequency: frequency,
+                                                              vertical: !!vertical, ticks: ticks, thumb: !!thumb});
+    },
+
+    web_element_set_font__deps: ['$Program'],
+    web_element_set_font: function(id, font) { Program.put(id, Program.names().PageProperty.Font, UTF8ToString(font)); },
+
+    web_element_set_color__deps: ['$Program'],
+    web_element_set_color: function(id, color) { Program.put(id, Program.names().PageProperty.Color, UTF8ToString(color)); },
+
+    // A picture's red, green, blue and alpha bytes go to the page once; the
+    // layer shows it by its number from then on.
+    web_picture_make__deps: ['$Program'],
+    web_picture_make: function(pixels, width, height) {
+        var bytes = HEAPU8.slice(pixels, pixels + 4 * width * height);
+        Program.transfer.push(bytes.buffer);
+        Program.call([Program.names().PageCall.Picture, Program.pictureCount, width, height, bytes]);
+        return Program.pictureCount++;
+    },
+
+    web_element_set_picture__deps: ['$Program'],
+    web_element_set_picture: function(id, picture) { Program.put(id, Program.names().PageProperty.Picture, picture); },
+
+    web_form_show__deps: ['$Program'],
+    web_form_show: function(form, first) { Program.call([Program.names().PageCall.ShowForm, form, first]); },
+
+    web_form_hide__deps: ['$Program'],
+    web_form_hide: function(form) { Program.call([Program.names().PageCall.HideForm, form]); },
+
+    web_focus__deps: ['$Program'],
+    web_focus: function(id) {
+        Program.focused = id;
+        Program.call([Program.names().PageCall.Focus, id]);
+    },
+
+    web_focused__deps: ['$Program'],
+    web_focused: function() { return Program.focused; },
+
+    // The advance of the text in the CSS font, each character's in whole pixels,
+    // as the original platform's hinted fonts advance: the page's own text
+    // runs at fractional advances, a pixel or so longer over a readout.
+    web_text_width__deps: ['$Program'],
+    web_text_width: function(font, text) {
+        var context = Program.context(UTF8ToString(font));
+        var width = 0;
+        for (var character of UTF8ToString(text)) width += Math.round(context.measureText(character).width);
+        return width;
+    },
+
+    // A line's height: the font's ascent and descent, each in whole pixels.
+    web_line_height__deps: ['$Program'],
+    web_line_height: function(font) {
+        var metrics = Program.context(UTF8ToString(font)).measureText('');
+        return Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
+    },
+
+    web_show_report__deps: ['$Program'],
+    web_show_report: function(title, text) {
+        Program.reportOpen = true;
+        Program.call([Program.names().PageCall.Report, UTF8ToString(title), UTF8ToString(text)]);
+    },
+
+    web_clock_open__deps: ['$Program'],
+    web_clock_open: function(clock) {
+        Program.startClock();
+        for (var slot = 0; slot < Program.SLOTS; ++slot) {
+            if (Program.slots[slot]) continue;
+            // A slot's generations go on from one clock to the next, so that a tick
+            // still due for the clock before is never taken for this one.
+            Program.slots[slot] = {clock: clock, generation: Program.generations[slot] || 0, interval: 0};
+            return slot;
+        }
+        return -1;
+    },
+
+    web_clock_arm__deps: ['$Program'],
+    web_clock_arm: function(slot, interval) { Program.arm(slot, interval); },
+
+    // The ticks that are due and waiting, taken now: the clock's part of
+    // handling what is waiting.
+    web_clock_take_due__deps: ['$Program'],
+    web_clock_take_due: function() {
+        Program.slots.forEach(function(open) {
+            if (open && open.interval > 0 && !Program.ended) Program.tickIfDue(open);
+        });
+    },
+
+    web_clock_close__deps: ['$Program'],
+    web_clock_close: function(slot) {
+        if (!Program.slots[slot]) return;
+        Program.arm(slot, 0);
+        Program.slots[slot] = null;
+    },
+
+    // The program's name: its script's, as the page started the worker with it.
+    web_program_name__deps: ['$Program', 'malloc'],
+    web_program_name: function() {
+        var name = self.location.pathname;
+        var size = lengthBytesUTF8(name) + 1;
+        Program.programName = Program.programName || _malloc(size);
+        stringToUTF8(name, Program.programName, size);
+        return Program.programName;
+    },
+
+    web_program_ended__deps: ['$Program'],
+    web_program_ended: function() {
+        Program.ended = true;
+        Program.slots = [];
+        Program.call([Program.names().PageCall.End]);
+    },
+});

@@ -1,25 +1,34 @@
 #!/usr/bin/env python3
 """The web page's rows of the window benchmark, in headless Chromium.
 
-web_table.py WEB_BUILD_DIR
+web_table.py WEB_BUILD_DIR [--against NAME SITE_DIR]
 
 Step rate and the CPU of all of the browser's processes at 1, 2, 10 and 100 ms,
 with the page served with the headers that isolate it across origins
-(Atomics.waitAsync); at 1 ms, the page from a server that sends no headers,
-isolated by the site's service worker after its first reload, and the same
-page after a forced reload, which bypasses the worker (scheduler.postTask);
-start-up from navigation to the first frame that shows the window; and the
-size of the program's .js and .wasm. Steps are
-counted where the page's clock calls into the program; the interval is set as
-an operator sets it, by keys on the speed slider, and the box ticked by a click.
+(Atomics.waitAsync); at 1 ms, with a second script polling the page every
+20 ms from an isolated world, as an extension's content script or a test
+harness does, and in a tab that another tab in front has hidden; at 1 ms, the
+page from a server that sends no headers, isolated by the site's service
+worker after its first reload, and the same page after a forced reload, which
+bypasses the worker (scheduler.postTask); from a press (Space on the step
+button) to the frame that draws its step; start-up from navigation to the
+first frame that shows the window; and the size of what the page loads but
+the font. Steps are counted where the clock calls into the program; the
+interval is set as an operator sets it, by keys on the speed slider, and the
+box ticked by a click.
 
 Beside them, at 1 ms, the yardstick (web_baseline/): the same clock that only
 counts, on the page's thread and in a worker, drawing nothing and drawing one
-line of text as often as the simulator's page draws. It tells what this
-browser on this machine gives any page at that interval, whatever the page
-does.
+line of text as often as the simulator's page draws, and the worker's with the
+poller. It tells what this browser on this machine gives any page at that
+interval, whatever the page does.
+
+With --against, the same rows of another build's site (an earlier design,
+say) run in turns with this one's, named NAME.
 """
+import json
 import os
+import random
 import statistics
 import sys
 import time
@@ -30,6 +39,9 @@ import browser  # noqa: E402
 import site_server  # noqa: E402
 
 INTERVALS = (1, 2, 10, 100)
+# What the page loads but the window's font.
+LOADED = ("index.html", "page.css", "page.js", "varnolt.js", "varnolt.wasm", "service-worker.js",
+          "manifest.webmanifest", "icon-192.png")
 SECONDS = 5
 RUNS = 3
 STARTUP_RUNS = 15
@@ -52,19 +64,44 @@ def centre_of(page, name):
                          ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
 
 
+# A second script on the page, in an isolated world of its own, that reads the
+# step counter's readout every 20 ms.
+POLLER = """setInterval(function() {
+    var readout = document.querySelector('[data-name=Label1], #readout');
+    window.polled = readout ? readout.textContent : '';
+}, 20);"""
+
+# The steps so far: the worker's own count where the program runs in one, else
+# the page's.
+STEPS = "Program.ticks"
+
+
+def steps_of(page):
+    if page.evaluate("!!Page.worker"):
+        return page.worker_evaluate(STEPS)
+    return page.evaluate("Page.ticks")
+
+
 def counted(page, count):
-    """The page's count (an expression) per second and the browser's CPU share over SECONDS."""
+    """The page's count (a function of the page) per second and the browser's
+    CPU share over SECONDS."""
     page.pump(3.0)  # past the page's first seconds, in which the browser compiles and settles
-    first, cpu, started = page.evaluate(count), page.cpu_seconds(), time.monotonic()
+    first, cpu, started = count(page), page.cpu_seconds(), time.monotonic()
     page.pump(SECONDS)
-    counts, cpu, elapsed = page.evaluate(count) - first, page.cpu_seconds() - cpu, time.monotonic() - started
+    counts, cpu, elapsed = count(page) - first, page.cpu_seconds() - cpu, time.monotonic() - started
     return counts / elapsed, 100 * cpu / elapsed
 
 
-def rate(url, interval, forced_reload=False):
+def add_poller(page):
+    page.call("Page.addScriptToEvaluateOnNewDocument", source=POLLER, worldName="poller")
+
+
+def rate(url, interval, forced_reload=False, poller=False, hidden=False):
     """Steps per second, the browser's CPU share and the page's timer at the
     interval, on a first visit (or on a forced reload of the next visit)."""
     with browser.Browser() as page:
+        if poller:
+            add_poller(page)
         page.navigate(url)
         page.wait_through_reloads(SHOWN)
         if forced_reload:
@@ -77,21 +114,73 @@ def rate(url, interval, forced_reload=False):
         page.key("Home")
         page.key("Right", times=interval - 1)
         page.click(*centre_of(page, "CheckBox1"))
-        return (*counted(page, "Page.ticks"), page.evaluate("document.documentElement.dataset.timer"))
+        page.pump(0.2)  # for the page to hear which clock the program got
+        timer = page.evaluate("document.documentElement.dataset.timer")
+        if hidden:
+            page.call("Target.createTarget", url="about:blank", background=False)
+            if page.evaluate("document.visibilityState") != "hidden":
+                raise browser.PageError("the tab behind another is not hidden")
+        return (*counted(page, steps_of), timer)
 
 
-def baseline_rate(url):
+def baseline_rate(url, poller=False):
     """Ticks per second and the browser's CPU share of the yardstick page at url."""
     with browser.Browser() as page:
+        if poller:
+            add_poller(page)
         page.navigate(url)
         page.wait_for("ticks > 0")
-        return counted(page, "ticks")
+        return counted(page, lambda page: page.evaluate("ticks"))
+
+
+# Records, in an isolated world, when each press of Space comes and when the
+# step counter's readout changes after it, which the page does inside the
+# callback of the frame that draws it.
+PRESS_TIMES = """
+window.presses = [];
+addEventListener('keydown', function(event) {
+    if (event.key === ' ') presses.push({down: event.timeStamp, drawn: null});
+}, true);
+addEventListener('DOMContentLoaded', function() {
+    new MutationObserver(function() {
+        var last = presses[presses.length - 1];
+        if (last && last.drawn === null) last.drawn = performance.now();
+    }).observe(document.body, {subtree: true, childList: true, characterData: true});
+});
+"""
+PRESSES = 50
+
+
+def press_latency(url):
+    """From each of PRESSES presses of Space on the step button, apart by a
+    random 60 to 200 ms, to the frame that draws its step: median and maximum
+    in ms."""
+    with browser.Browser() as page:
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=PRESS_TIMES, worldName="presses")
+        page.navigate(url)
+        page.wait_through_reloads(SHOWN)
+        page.click(*centre_of(page, "step_knapp"))
+        page.pump(1.0)
+        choose = random.Random(2002)
+        for _ in range(PRESSES):
+            page.key("space")
+            page.pump(choose.uniform(0.06, 0.2))
+        page.pump(0.3)
+        context = [e["params"]["context"]["id"] for e in page.events
+                   if e.get("method") == "Runtime.executionContextCreated"
+                   and e["params"]["context"]["name"] == "presses"][0]
+        presses = page.call("Runtime.evaluate", expression="JSON.stringify(presses)", contextId=context,
+                            returnByValue=True)["result"]["value"]
+        times = [p["drawn"] - p["down"] for p in json.loads(presses)[-PRESSES:] if p["drawn"] is not None]
+        if len(times) != PRESSES:
+            raise browser.PageError(f"{PRESSES - len(times)} of {PRESSES} presses drew no step")
+        return statistics.median(times), max(times)
 
 
 def print_row(label, interval, runs):
     steps = statistics.median(run[0] for run in runs)
     cpu = statistics.median(run[1] for run in runs)
-    print(f"{label:<39} {interval:>5} ms {steps:>9.1f} {steps * interval / 10:>7.1f}% {cpu:>5.1f}%")
+    print(f"{label:<52} {interval:>5} ms {steps:>9.1f} {steps * interval / 10:>7.1f}% {cpu:>5.1f}%")
 
 
 def start_up(url):
@@ -105,34 +194,65 @@ def start_up(url):
         return statistics.median(times)
 
 
+def sites(build):
+    """The sites to measure, by name: this build's, and the one named by --against."""
+    found = [("this build", os.path.join(build, "site"))]
+    if "--against" in sys.argv:
+        at = sys.argv.index("--against")
+        found.append((sys.argv[at + 1], sys.argv[at + 2]))
+    return found
+
+
 def main():
     build = sys.argv[1]
-    site = os.path.join(build, "site")
-    isolated = site_server.start(site)
-    plain = site_server.start(site, isolated=False)
-    isolated_url = f"http://127.0.0.1:{isolated.server_address[1]}/"
-    plain_url = f"http://127.0.0.1:{plain.server_address[1]}/"
+    measured = []
+    for name, site in sites(build):
+        isolated = site_server.start(site)
+        plain = site_server.start(site, isolated=False)
+        measured.append((name, site, f"http://127.0.0.1:{isolated.server_address[1]}/",
+                         f"http://127.0.0.1:{plain.server_address[1]}/"))
+    named = len(measured) > 1
 
     print("Step rate in headless Chromium: the real page, speed slider by keys, box ticked by a click;")
     print(f"CPU of all of the browser's processes; medians of {RUNS} runs of {SECONDS} s")
-    print(f"{'page, how served, timer':<39} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6}")
-    rows = [("headers", isolated_url, interval, False) for interval in INTERVALS]
-    rows += [("no headers", plain_url, 1, False), ("forced reload", plain_url, 1, True)]
-    for served, url, interval, forced_reload in rows:
-        runs = [rate(url, interval, forced_reload) for _ in range(RUNS)]
-        print_row(f"simulator, {served}, {runs[0][2]}", interval, runs)
+    print(f"{'page, how served, timer':<52} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6}")
+    rows = [("headers", interval, {}) for interval in INTERVALS]
+    rows += [("headers, poller", 1, {"poller": True}), ("headers, hidden tab", 1, {"hidden": True}),
+             ("no headers", 1, {"plain": True}), ("forced reload", 1, {"plain": True, "forced_reload": True})]
+    for served, interval, how in rows:
+        runs = {name: [] for name, *_ in measured}
+        for _ in range(RUNS):  # the sites in turns, so that the machine's moods fall on each alike
+            for name, _, isolated_url, plain_url in measured:
+                url = plain_url if how.get("plain") else isolated_url
+                runs[name].append(rate(url, interval, how.get("forced_reload", False), how.get("poller", False),
+                                       how.get("hidden", False)))
+        for name, *_ in measured:
+            label = f"simulator{' (' + name + ')' if named else ''}, {served}, {runs[name][0][2]}"
+            print_row(label, interval, runs[name])
     baseline = site_server.start(os.path.join(HERE, "web_baseline"))
     baseline_url = f"http://127.0.0.1:{baseline.server_address[1]}/"
-    for thread in ("page", "worker"):
-        for draw, drawn in (("0", "nothing"), ("1", "one line")):
-            runs = [baseline_rate(f"{baseline_url}?thread={thread}&draw={draw}") for _ in range(RUNS)]
-            print_row(f"yardstick, {thread}, {drawn}", 1, runs)
+    for thread, draw, drawn, poller in (("page", "0", "nothing", False), ("page", "1", "one line", False),
+                                        ("worker", "0", "nothing", False), ("worker", "1", "one line", False),
+                                        ("worker", "1", "one line, poller", True)):
+        runs = [baseline_rate(f"{baseline_url}?thread={thread}&draw={draw}", poller) for _ in range(RUNS)]
+        print_row(f"yardstick, {thread}, {drawn}", 1, runs)
+
+    print()
+    print(f"From a press of Space on the step button to the frame that draws its step, {PRESSES} presses,")
+    print(f"timer off; medians of {RUNS} runs of the median and of the maximum:")
+    for name, _, isolated_url, _ in measured:
+        runs = [press_latency(isolated_url) for _ in range(RUNS)]
+        print(f"  {name}: median {statistics.median(r[0] for r in runs):.1f} ms, "
+              f"maximum {statistics.median(r[1] for r in runs):.1f} ms")
 
     print()
     print("Start-up in headless Chromium, from navigation to the first frame showing the window, from the local")
-    print(f"server: {start_up(isolated_url):.1f} ms (median of {STARTUP_RUNS})")
-    size = sum(os.path.getsize(os.path.join(site, name)) for name in ("varnolt.js", "varnolt.wasm"))
-    print(f"Program size: varnolt.js + varnolt.wasm = {size / 1000:.1f} KB ({size} bytes)")
+    for name, site, isolated_url, _ in measured:
+        print(f"  server, {name}: {start_up(isolated_url):.1f} ms (median of {STARTUP_RUNS})")
+    for name, site, *_ in measured:
+        loaded = [file for file in LOADED if os.path.exists(os.path.join(site, file))]
+        size = sum(os.path.getsize(os.path.join(site, file)) for file in loaded)
+        print(f"What the page loads but the font, {name}: {size / 1000:.1f} KB ({size} bytes: {', '.join(loaded)})")
 
 
 if __name__ == "__main__":

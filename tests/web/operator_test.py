@@ -89,6 +89,22 @@ def lamps_heard(page):
     return sorted((name, description) for role, name, description in accessible(page) if role == "image")
 
 
+# Each label's width, which the program's worker gave it from its text, and
+# the width the page measures for the same text in the label's own font.
+LABEL_WIDTHS = """Array.from(document.querySelectorAll('.label')).map(label => {
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = getComputedStyle(label).font;
+    let width = 0;
+    for (const character of label.textContent) width += Math.round(context.measureText(character).width);
+    return [label.textContent, parseInt(label.style.width), width]; })"""
+
+
+def label_widths_differ(page):
+    """The labels whose width is not that of their text as the page measures it."""
+    settle(page)
+    return [label for label in page.evaluate(LABEL_WIDTHS) if label[1] != label[2]]
+
+
 def counter(page):
     words = text_of(page, "Label1").split()
     return int(words[-1]) if words[-1].isdigit() else None
@@ -167,8 +183,11 @@ with browser.Browser() as page:
     expect("and the six lamp places that show, each off",
            [(f"Fläktar {i}", "off") for i in (0, 1, 4, 5, 6, 7)], lamps_heard(page))
 
+    expect("the program measures the labels' texts as wide as the page does", [], label_widths_differ(page))
+
     # ---- the operator's scenario, as on every platform
     scenario.run(PageProgram(page, url), expect)
+    expect("and the readouts' texts after the run too", [], label_widths_differ(page))
     expect("the isolated page's clock waits with Atomics.waitAsync", "waitAsync",
            page.evaluate("document.documentElement.dataset.timer"))
     expect("a screen reader hears the lit lamps on", [(f"Fläktar {i}", "on") for i in (0, 1, 4, 5, 6, 7)],

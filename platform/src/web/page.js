@@ -25,6 +25,9 @@ var Page = {
     // rendering costs some 5 ms of a core each frame; 25 frames a second keep
     // the readouts and lamps live to the eye at about an eighth of a core.
     FRAME_MILLISECONDS: 40,
+    // How long before a frame is due the page asks for what changed: more than
+    // the message's way to the worker and back, less than a display's period.
+    WANT_LEAD_MILLISECONDS: 4,
 
     // The names and numbers the layer shares with the page (page_names.h),
     // from the program's first message.
@@ -115,6 +118,10 @@ var Page = {
     },
 
     frame: function(time) {
+        if (time < Page.lastFrame + Page.FRAME_MILLISECONDS - 1) {
+            requestAnimationFrame(Page.frame);  // a display of a higher rate: not yet
+            return;
+        }
         Page.frameAsked = false;
         Page.putIn();
         Page.afterFrame(time);
@@ -133,13 +140,14 @@ var Page = {
         syncs.forEach(function(sync) { sync.done(); });
     },
 
-    // The next frame's changes are asked for once it is due.
+    // The next frame's changes are asked for a little before it is due, so
+    // that the answer is there for the first frame the page may draw.
     afterFrame: function(time) {
         Page.lastFrame = time;
         clearTimeout(Page.wantTimer);
         Page.wantTimer = setTimeout(function() {
             Page.send('Want', 0);
-        }, Math.max(0, Page.lastFrame + Page.FRAME_MILLISECONDS - performance.now()));
+        }, Math.max(0, Page.lastFrame + Page.FRAME_MILLISECONDS - Page.WANT_LEAD_MILLISECONDS - performance.now()));
     },
 
     // A promise fulfilled once all the program had changed when it was asked

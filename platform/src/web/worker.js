@@ -1,8 +1,8 @@
 // The program's side of the page, in the dedicated worker the program runs in.
-// What the layer asks of the page goes to it as one message when the page is
-// ready for it (page.js asks just before it draws a frame): the calls in order,
-// and each element's properties as they stand, those written again meanwhile
-// overwritten. The operator's input comes back as messages and goes to the
+// What the layer asks of the page goes to it as messages: calls in order, sent
+// once the handler that made them has returned, and each element's properties
+// as they stand, those written again meanwhile overwritten, sent when the page
+// is ready for them (page.js asks just before it draws a frame). The operator's input comes back as messages and goes to the
 // layer. What must answer at once is answered here: the element ids, the
 // focus as last known, and text measured in the window's font. The clock
 // behind TTimer runs here too, where nothing the page draws delays it.
@@ -22,7 +22,7 @@ mergeInto(LibraryManager.library, {
         ended: false,
         reportOpen: false,       // a report is on the page, until the page says it was closed
         namesSent: false,
-        answer: 0,               // the last of the page's Now it has answered
+        answer: 0,               // the serial of the page's input last answered
 
         // The names and numbers the layer shares with the page (page_names.h).
         shared: null,
@@ -95,7 +95,7 @@ mergeInto(LibraryManager.library, {
         sendSoon: function() {
             if (Program.sendDue) return;
             Program.sendDue = true;
-            queueMicrotask(Program.send);
+            queueMicrotask(function() { if (Program.sendDue) Program.send(); });
         },
         send: function() {
             Program.sendDue = false;

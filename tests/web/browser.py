@@ -35,7 +35,28 @@ class PageError(Exception):
     pass
 
 
-class Browser:
+class BrowserProcess:
+    """A browser process started on a profile of its own (self.process,
+    self.profile): used in a with block, which ends the browser through
+    close(), as each driver ends its session."""
+
+    def end_process(self):
+        """Ends the browser, killing it if it does not end, and removes its profile."""
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+
+class Browser(BrowserProcess):
     def __init__(self, width=800, height=480, extra_arguments=()):
         self.profile = tempfile.mkdtemp(prefix="varnolt-chromium-")
         self.process = subprocess.Popen(
@@ -101,18 +122,7 @@ class Browser:
         try:
             self.socket.close()
         finally:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-            shutil.rmtree(self.profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        self.close()
+            self.end_process()
 
     # ---- the protocol
 

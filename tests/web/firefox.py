@@ -12,6 +12,8 @@ import time
 
 import websocket
 
+from browser import BrowserProcess
+
 FIREFOX = shutil.which("firefox-esr") or shutil.which("firefox") or "/usr/bin/firefox-esr"
 
 # WebDriver's key values for the keys the tests press.
@@ -34,7 +36,7 @@ class PageError(Exception):
     pass
 
 
-class Firefox:
+class Firefox(BrowserProcess):
     def __init__(self, width=1024, height=768):
         self.profile = tempfile.mkdtemp(prefix="varnolt-firefox-")
         with open(f"{self.profile}/user.js", "w") as preferences:
@@ -66,18 +68,7 @@ class Firefox:
         except Exception:  # noqa: BLE001 - the browser may be gone already
             pass
         self.socket.close()
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-        shutil.rmtree(self.profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        self.close()
+        self.end_process()
 
     def call(self, method, **params):
         self.next_id += 1

@@ -5,6 +5,7 @@ protocol, the lamps read from the screen's pixels against the committed
 bitmaps and the readouts read from the page; then what only the page has.
     operator_test.py SITE_FOLDER RESOURCES_FOLDER"""
 
+import json
 import os
 import shutil
 import sys
@@ -239,6 +240,22 @@ with browser.Browser() as page:
     page.key("Home")
     page.wait_for("document.querySelector('[data-name=Label1]').textContent !== 'Step Counter:'", 3)
     expect("a later change of the interval starts the timer", True, (counter(page) or 0) > 0)
+
+    # ---- a tab hidden behind another: the program runs on, and its page is
+    # sent nothing to show until it shows again
+    front = page.call("Target.createTarget", url="about:blank", background=False)["targetId"]
+    expect("the tab behind another is hidden", "hidden", page.evaluate("document.visibilityState"))
+    readout = "document.querySelector('[data-name=Label1]').textContent"
+    page.pump(0.2)
+    shown, heard, ticks = page.evaluate(readout), page.evaluate("Page.ticks"), page.worker_evaluate("Program.ticks")
+    page.pump(0.5)
+    expect("hidden, the program's clock ticks on", True, page.worker_evaluate("Program.ticks") > ticks)
+    expect("and the page hears nothing more of it and shows what it showed", [heard, shown],
+           [page.evaluate("Page.ticks"), page.evaluate(readout)])
+    page.call("Target.closeTarget", targetId=front)
+    page.call("Target.activateTarget", targetId=page.target)
+    expect("shown again, the page shows the program's readouts again", True,
+           page.wait_for(f"{readout} !== {json.dumps(shown)}", 3))
 
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
 

@@ -13,19 +13,19 @@
 
 // The browser's program runs in a worker and the page shows it. What the
 // program asks of the page goes to it as messages of these calls, in order,
-// and of the elements' properties as they stand. The page puts in a message
-// that holds calls at once, properties alone with its next frame, and asks
-// for them just before it draws.
+// and of the elements' properties as they stand, at most once a frame. The
+// page puts in a message that holds calls at once, properties alone with its
+// next frame.
 #define VARNOLT_PAGE_CALLS(X) \
     X(Make) X(Remove) X(Parent) X(Name) X(Picture) X(ShowForm) X(HideForm) X(Focus) X(Report) X(End)
 // The element properties that wait for the frame.
 #define VARNOLT_PAGE_PROPERTIES(X) \
     X(Bounds) X(Visible) X(Text) X(AccessibleName) X(Place) X(Checked) X(Range) X(Font) X(Color) X(Picture)
-// What the page tells the program: the operator's input on an element, where
-// the focus now is, a report closed, and that it is ready for what changed
-// (Now: at once, even if nothing has).
+// What the page tells the program: whether it is hidden, that it wants what
+// changed at once (Now, even if nothing has), the operator's input on an
+// element, where the focus now is, and a report closed.
 #define VARNOLT_PAGE_INPUTS(X) \
-    X(Want)                    \
+    X(Hidden)                  \
     X(Now) X(Scroll) X(Scrolled) X(Toggled) X(Clicked) X(ArrowKey) X(TabKey) X(Focused) X(ReportClosed)
 
 #define VARNOLT_ENUMERATOR(name) name,
@@ -36,3 +36,9 @@ enum class TickPlace { VARNOLT_TICK_PLACES(VARNOLT_ENUMERATOR) };
 
 // The width of a track bar's thumb in pixels, which its travel leaves at each end.
 constexpr int THUMB_WIDTH = 11;
+
+// The page draws a frame at most this often, and the program sends it what
+// changed as often. Headless software rendering costs some 5 ms of a core each
+// frame; 25 frames a second keep the readouts and lamps live to the eye at
+// about an eighth of a core.
+constexpr int PAGE_FRAME_MILLISECONDS = 40;

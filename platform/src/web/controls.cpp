@@ -250,7 +250,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* varnolt_page_names()
         VARNOLT_PAGE_INPUTS(VARNOLT_NAME)
 #undef VARNOLT_NAME
         json.back() = '}';
-        return json + ",\"THUMB_WIDTH\":" + std::to_string(THUMB_WIDTH) + "}";
+        return json + ",\"THUMB_WIDTH\":" + std::to_string(THUMB_WIDTH) +
+               ",\"PAGE_FRAME_MILLISECONDS\":" + std::to_string(PAGE_FRAME_MILLISECONDS) + "}";
     }();
     return names.c_str();
 }

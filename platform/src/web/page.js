@@ -2,11 +2,11 @@
 // worker (worker.js), where nothing the page does delays its clock; the page
 // owns the elements that show its controls, the operator's input on them, the
 // focus, the accessibility tree and the report dialog. The worker sends what
-// changed as one message: a message that holds calls (elements made or
-// removed, a form shown, the focus moved, a report) is put in at once, one of
-// properties only with the next frame. The page asks for what changed just
-// before it draws, and draws at most every FRAME_MILLISECONDS; a hidden tab
-// draws nothing and asks nothing, while the worker goes on running.
+// changed at most once every PAGE_FRAME_MILLISECONDS (page_names.h): a
+// message that holds calls (elements made or removed, a form shown, the focus
+// moved, a report) is put in at once, one of properties only with the next
+// frame, which comes at most as often. A hidden tab draws nothing, and the
+// worker sends it no properties while it goes on running.
 'use strict';
 
 var Page = {
@@ -16,18 +16,10 @@ var Page = {
     pictures: [],
     pending: new Map(),  // element id -> {property: value} received, due with the next frame
     frameAsked: false,   // a frame is asked for what came
-    wantTimer: 0,
     lastFrame: 0,
     ended: false,
     worker: null,
     ticks: 0,            // the ticks the program's clock has given, as last heard
-    // A frame is put on the page at most this often. Headless software
-    // rendering costs some 5 ms of a core each frame; 25 frames a second keep
-    // the readouts and lamps live to the eye at about an eighth of a core.
-    FRAME_MILLISECONDS: 40,
-    // How long before a frame is due the page asks for what changed: more than
-    // the message's way to the worker and back, less than a display's period.
-    WANT_LEAD_MILLISECONDS: 4,
 
     // The names and numbers the layer shares with the page (page_names.h),
     // from the program's first message.
@@ -40,6 +32,7 @@ var Page = {
         document.addEventListener('keydown', function(event) { Page.keyDown(event); }, true);
         document.addEventListener('mousedown', function(event) { Page.mouseDown(event); }, true);
         document.addEventListener('focusin', function() { Page.tellFocus(); });
+        document.addEventListener('visibilitychange', function() { Page.send('Hidden', 0, document.hidden ? 1 : 0); });
         var worker = Page.worker = new Worker(address);
         worker.addEventListener('message', function(event) { Page.receive(event.data); });
         worker.addEventListener('error', function(event) {
@@ -98,6 +91,7 @@ var Page = {
             Page.shared = message.names;
             // The style sheet sizes the thumb, its travel and the ticks by it.
             document.documentElement.style.setProperty('--thumb-width', Page.shared.THUMB_WIDTH + 'px');
+            if (document.hidden) Page.send('Hidden', 0, 1);
         }
         Page.ticks = message.ticks;
         if (message.timer) document.documentElement.dataset.timer = message.timer;
@@ -109,22 +103,30 @@ var Page = {
         if (message.calls.length) {
             message.calls.forEach(Page.run);
             Page.putIn();
-            Page.afterFrame(performance.now());
+            Page.lastFrame = performance.now();
         } else if (!Page.frameAsked) {
             Page.frameAsked = true;
-            requestAnimationFrame(Page.frame);
+            Page.frameWhenDue();
         }
         Page.answer(message.answer);
     },
 
+    // A frame is asked for once PAGE_FRAME_MILLISECONDS have passed since the
+    // last: one asked sooner would run at each of the display's frames until then.
+    frameWhenDue: function() {
+        var wait = Page.lastFrame + Page.shared.PAGE_FRAME_MILLISECONDS - 1 - performance.now();
+        if (wait > 0) setTimeout(function() { requestAnimationFrame(Page.frame); }, wait);
+        else requestAnimationFrame(Page.frame);
+    },
+
     frame: function(time) {
-        if (time < Page.lastFrame + Page.FRAME_MILLISECONDS - 1) {
-            requestAnimationFrame(Page.frame);  // a display of a higher rate: not yet
+        if (time < Page.lastFrame + Page.shared.PAGE_FRAME_MILLISECONDS - 1) {
+            Page.frameWhenDue();  // not yet
             return;
         }
         Page.frameAsked = false;
+        Page.lastFrame = time;
         Page.putIn();
-        Page.afterFrame(time);
     },
 
     // What is due goes on the page.
@@ -138,16 +140,6 @@ var Page = {
         var syncs = Page.syncs.filter(function(sync) { return sync.serial <= Page.answered; });
         Page.syncs = Page.syncs.filter(function(sync) { return sync.serial > Page.answered; });
         syncs.forEach(function(sync) { sync.done(); });
-    },
-
-    // The next frame's changes are asked for a little before it is due, so
-    // that the answer is there for the first frame the page may draw.
-    afterFrame: function(time) {
-        Page.lastFrame = time;
-        clearTimeout(Page.wantTimer);
-        Page.wantTimer = setTimeout(function() {
-            Page.send('Want', 0);
-        }, Math.max(0, Page.lastFrame + Page.FRAME_MILLISECONDS - Page.WANT_LEAD_MILLISECONDS - performance.now()));
     },
 
     // A promise fulfilled once all the program had changed when it was asked
@@ -627,7 +619,6 @@ var Page = {
 
     end: function() {
         Page.ended = true;
-        clearTimeout(Page.wantTimer);
         Page.worker.terminate();
         document.querySelectorAll('section.form').forEach(function(form) { form.inert = true; });
         var status = document.getElementById('status');

@@ -1,8 +1,9 @@
 // The program's side of the page, in the dedicated worker the program runs in.
 // What the layer asks of the page goes to it as messages: calls in order, sent
 // once the handler that made them has returned, and each element's properties
-// as they stand, those written again meanwhile overwritten, sent when the page
-// is ready for them (page.js asks just before it draws a frame). The operator's input comes back as messages and goes to the
+// as they stand, those written again meanwhile overwritten, sent at most once
+// every PAGE_FRAME_MILLISECONDS, as often as the page draws, and not while the
+// page is hidden. The operator's input comes back as messages and goes to the
 // layer. What must answer at once is answered here: the element ids, the
 // focus as last known, and text measured in the window's font. The clock
 // behind TTimer runs here too, where nothing the page draws delays it.
@@ -14,8 +15,10 @@ mergeInto(LibraryManager.library, {
         calls: [],               // for the page, in order: [call, ...arguments]
         properties: null,        // element id -> {property: value}, as they stand (a Map)
         transfer: [],            // the pictures' pixel buffers in calls, handed over with them
-        wanted: false,           // the page is ready for what changed
-        sendDue: false,
+        sendDue: false,          // a message goes once the running handler has returned
+        sendTimer: 0,            // properties wait PAGE_FRAME_MILLISECONDS since the last message
+        lastSent: 0,
+        hidden: false,           // the page is hidden: properties wait until it shows
         focused: 0,              // the element with the page's focus, as last known
         pictureCount: 0,
         timer: '',
@@ -32,6 +35,7 @@ mergeInto(LibraryManager.library, {
 
         init: function() {
             Program.properties = new Map();
+            Program.characterWidths = new Map();
             // The program starts once the page has told it the window's fonts and
             // they are loaded, so that its labels are measured in them.
             addRunDependency('fonts');
@@ -46,7 +50,10 @@ mergeInto(LibraryManager.library, {
             // Input on an element gone meanwhile, or after the end, is dropped.
             var live = !Program.ended && (!message.element || control);
             switch (live ? message.input : -1) {
-                case Input.Want: Program.wanted = true; if (Program.pending()) Program.sendSoon(); break;
+                case Input.Hidden:
+                    Program.hidden = !!message.value;
+                    if (Program.properties.size) Program.sendWhenDue();
+                    break;
                 case Input.Focused: Program.focused = message.element; break;
                 case Input.Scroll: _varnolt_track_bar_action(control, message.value); break;
                 case Input.Scrolled: _varnolt_track_bar_moved(control, message.value); break;
@@ -87,9 +94,20 @@ mergeInto(LibraryManager.library, {
             var due = Program.properties.get(id);
             if (!due) Program.properties.set(id, due = {});
             due[property] = value;
-            if (Program.wanted) Program.sendSoon();
+            Program.sendWhenDue();
         },
-        pending: function() { return Program.calls.length > 0 || Program.properties.size > 0; },
+
+        // Properties go with the first message PAGE_FRAME_MILLISECONDS after the
+        // last: at once when that time has passed, else when it comes.
+        sendWhenDue: function() {
+            if (Program.sendDue || Program.sendTimer || Program.hidden) return;
+            var wait = Program.lastSent + Program.names().PAGE_FRAME_MILLISECONDS - performance.now();
+            if (wait <= 0) Program.sendSoon();
+            else Program.sendTimer = setTimeout(function() {
+                Program.sendTimer = 0;
+                if (!Program.hidden) Program.send();
+            }, wait);
+        },
 
         // Once the handler that made the change has returned, with all it changed.
         sendSoon: function() {
@@ -99,6 +117,9 @@ mergeInto(LibraryManager.library, {
         },
         send: function() {
             Program.sendDue = false;
+            clearTimeout(Program.sendTimer);
+            Program.sendTimer = 0;
+            Program.lastSent = performance.now();
             var message = {calls: Program.calls, properties: Array.from(Program.properties), ticks: Program.ticks,
                            timer: Program.timer, answer: Program.answer};
             // The first message gives the page the names and numbers it speaks by.
@@ -108,12 +129,26 @@ mergeInto(LibraryManager.library, {
             Program.calls = [];
             Program.properties = new Map();
             Program.transfer = [];
-            Program.wanted = false;
+        },
+
+        // A string of the program's. A readout's short text, which changes with
+        // every tick, is read byte by byte: that costs a fraction of what a
+        // TextDecoder costs to start on it.
+        text: function(pointer) {
+            var text = '';
+            for (var at = pointer; at < pointer + 32; ++at) {
+                var byte = HEAPU8[at];
+                if (byte === 0) return text;
+                if (byte > 0x7F) break;
+                text += String.fromCharCode(byte);
+            }
+            return UTF8ToString(pointer);
         },
 
         // ---- Text, measured as the page measures it
 
         measure: null,
+        characterWidths: null,  // font -> character -> its advance, measured once (a Map)
         context: function(font) {
             Program.measure = Program.measure || new OffscreenCanvas(1, 1).getContext('2d');
             Program.measure.font = font;
@@ -155,13 +190,16 @@ mergeInto(LibraryManager.library, {
             }
         },
 
+        // One waiting function per arming, made once: a tick makes nothing new
+        // but the wait itself.
         scheduleTick: function(slot, generation) {
             var open = Program.slots[slot];
-            Program.after(Math.max(0, open.deadline - performance.now()), function() {
+            var wake = function() {
                 if (Program.ended || open !== Program.slots[slot] || open.generation !== generation) return;
                 Program.tickIfDue(open);
-                Program.scheduleTick(slot, generation);
-            });
+                Program.after(Math.max(0, open.deadline - performance.now()), wake);
+            };
+            Program.after(Math.max(0, open.deadline - performance.now()), wake);
         },
 
         tickIfDue: function(open) {
@@ -213,7 +251,7 @@ mergeInto(LibraryManager.library, {
     web_element_set_visible: function(id, visible) { Program.put(id, Program.names().PageProperty.Visible, !!visible); },
 
     web_element_set_text__deps: ['$Program'],
-    web_element_set_text: function(id, text) { Program.put(id, Program.names().PageProperty.Text, UTF8ToString(text)); },
+    web_element_set_text: function(id, text) { Program.put(id, Program.names().PageProperty.Text, Program.text(text)); },
 
     web_element_set_accessible_name__deps: ['$Program'],
     web_element_set_accessible_name: function(id, name) {
@@ -271,9 +309,15 @@ mergeInto(LibraryManager.library, {
     // runs at fractional advances, a pixel or so longer over a readout.
     web_text_width__deps: ['$Program'],
     web_text_width: function(font, text) {
-        var context = Program.context(UTF8ToString(font));
+        var name = Program.text(font);
+        var widths = Program.characterWidths.get(name);
+        if (!widths) Program.characterWidths.set(name, widths = new Map());
         var width = 0;
-        for (var character of UTF8ToString(text)) width += Math.round(context.measureText(character).width);
+        for (var character of Program.text(text)) {
+            var advance = widths.get(character);
+            if (advance === undefined) widths.set(character, advance = Math.round(Program.context(name).measureText(character).width));
+            width += advance;
+        }
         return width;
     },
 

@@ -20,8 +20,9 @@ box ticked by a click.
 Beside them, at 1 ms, the yardstick (web_baseline/): the same clock that only
 counts, on the page's thread and in a worker, drawing nothing and drawing one
 line of text as often as the simulator's page draws, and the worker's with the
-poller. It tells what this browser on this machine gives any page at that
-interval, whatever the page does.
+mouse pointer left on its text, as the simulator's rows leave it on the
+window, alone and with the poller. It tells what this browser on this machine
+gives any page at that interval, whatever the page does.
 
 With --against, the same rows of another build's site (an earlier design,
 say) run in turns with this one's, named NAME.
@@ -123,13 +124,19 @@ def rate(url, interval, forced_reload=False, poller=False, hidden=False):
         return (*counted(page, steps_of), timer)
 
 
-def baseline_rate(url, poller=False):
-    """Ticks per second and the browser's CPU share of the yardstick page at url."""
+def baseline_rate(url, poller=False, pointer=False):
+    """Ticks per second and the browser's CPU share of the yardstick page at
+    url; with pointer, the mouse clicked on its line of text and left there, as
+    the simulator's rows leave it on the window's check box. Chromium tests
+    what lies under the pointer after every layout that a frame brings."""
     with browser.Browser() as page:
         if poller:
             add_poller(page)
         page.navigate(url)
         page.wait_for("ticks > 0")
+        if pointer:
+            page.click(*page.evaluate("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                                      "(document.getElementById('readout').getBoundingClientRect())"))
         return counted(page, lambda page: page.evaluate("ticks"))
 
 
@@ -231,10 +238,12 @@ def main():
             print_row(label, interval, runs[name])
     baseline = site_server.start(os.path.join(HERE, "web_baseline"))
     baseline_url = f"http://127.0.0.1:{baseline.server_address[1]}/"
-    for thread, draw, drawn, poller in (("page", "0", "nothing", False), ("page", "1", "one line", False),
-                                        ("worker", "0", "nothing", False), ("worker", "1", "one line", False),
-                                        ("worker", "1", "one line, poller", True)):
-        runs = [baseline_rate(f"{baseline_url}?thread={thread}&draw={draw}", poller) for _ in range(RUNS)]
+    for thread, draw, drawn, poller, pointer in (
+            ("page", "0", "nothing", False, False), ("page", "1", "one line", False, False),
+            ("worker", "0", "nothing", False, False), ("worker", "1", "one line", False, False),
+            ("worker", "1", "one line, pointer on it", False, True),
+            ("worker", "1", "one line, pointer on it, poller", True, True)):
+        runs = [baseline_rate(f"{baseline_url}?thread={thread}&draw={draw}", poller, pointer) for _ in range(RUNS)]
         print_row(f"yardstick, {thread}, {drawn}", 1, runs)
 
     print()

@@ -45,8 +45,23 @@ void tell_places_in(const TWinControl* parent)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The captions changed since the worker last sent the page a message, by
+// element. A running controller's step counter changes with every tick, and
+// the page shows it at most once a frame: each caption goes to the worker as
+// the message goes, not at each change.
+std::map<int, const TControl*>& due_captions()
+{
+    static std::map<int, const TControl*> due;
+    return due;
+}
+
+}  // namespace
+
 void backend::ReleaseControl(ControlHandle* handle)
 {
+    due_captions().erase(handle->element);
     delete handle;
 }
 
@@ -74,7 +89,16 @@ void backend::ShowVisible(TControl& control)
 
 void backend::ShowCaption(TControl& control)
 {
-    web_element_set_text(element_of(control), control.Caption().c_str());
+    auto& due = due_captions();
+    if (due.empty()) web_captions_due();
+    due[element_of(control)] = &control;
+}
+
+// The worker takes the changed captions into the message it is sending.
+extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_send_due_captions()
+{
+    for (const auto& [element, control] : std::exchange(due_captions(), {}))
+        web_element_set_text(element, control->Caption().c_str());
 }
 
 void backend::ShowName(TControl& control)

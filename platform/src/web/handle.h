@@ -16,6 +16,9 @@ void web_element_set_parent(int element, int parent);
 void web_element_set_bounds(int element, int left, int top, int width, int height);
 void web_element_set_visible(int element, int visible);
 void web_element_set_text(int element, const char* text);
+// Captions have changed, which the worker takes with its next message
+// (varnolt_send_due_captions).
+void web_captions_due();
 void web_element_set_name(int element, const char* name);
 void web_element_set_accessible_name(int element, const char* name);
 void web_element_set_place(int element, const char* place);

@@ -19,6 +19,8 @@ mergeInto(LibraryManager.library, {
         sendTimer: 0,            // properties wait PAGE_FRAME_MILLISECONDS since the last message
         lastSent: 0,
         hidden: false,           // the page is hidden: properties wait until it shows
+        captionsDue: false,      // the program holds changed captions for the next message
+        sending: false,
         focused: 0,              // the element with the page's focus, as last known
         pictureCount: 0,
         timer: '',
@@ -52,7 +54,7 @@ mergeInto(LibraryManager.library, {
             switch (live ? message.input : -1) {
                 case Input.Hidden:
                     Program.hidden = !!message.value;
-                    if (Program.properties.size) Program.sendWhenDue();
+                    if (Program.properties.size || Program.captionsDue) Program.sendWhenDue();
                     break;
                 case Input.Focused: Program.focused = message.element; break;
                 case Input.Scroll: _varnolt_track_bar_action(control, message.value); break;
@@ -100,7 +102,7 @@ mergeInto(LibraryManager.library, {
         // Properties go with the first message PAGE_FRAME_MILLISECONDS after the
         // last: at once when that time has passed, else when it comes.
         sendWhenDue: function() {
-            if (Program.sendDue || Program.sendTimer || Program.hidden) return;
+            if (Program.sendDue || Program.sendTimer || Program.hidden || Program.sending) return;
             var wait = Program.lastSent + Program.names().PAGE_FRAME_MILLISECONDS - performance.now();
             if (wait <= 0) Program.sendSoon();
             else Program.sendTimer = setTimeout(function() {
@@ -116,6 +118,12 @@ mergeInto(LibraryManager.library, {
             queueMicrotask(function() { if (Program.sendDue) Program.send(); });
         },
         send: function() {
+            if (Program.captionsDue) {
+                Program.captionsDue = false;
+                Program.sending = true;
+                _varnolt_send_due_captions();
+                Program.sending = false;
+            }
             Program.sendDue = false;
             clearTimeout(Program.sendTimer);
             Program.sendTimer = 0;
@@ -252,6 +260,12 @@ mergeInto(LibraryManager.library, {
 
     web_element_set_text__deps: ['$Program'],
     web_element_set_text: function(id, text) { Program.put(id, Program.names().PageProperty.Text, Program.text(text)); },
+
+    web_captions_due__deps: ['$Program'],
+    web_captions_due: function() {
+        Program.captionsDue = true;
+        Program.sendWhenDue();
+    },
 
     web_element_set_accessible_name__deps: ['$Program'],
     web_element_set_accessible_name: function(id, name) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web page's rows of the window benchmark, in headless Chromium.
 
-web_table.py WEB_BUILD_DIR [--against NAME SITE_DIR]
+web_table.py WEB_BUILD_DIR [--against NAME SITE_DIR] [--threads]
 
 Step rate and the CPU of all of the browser's processes at 1, 2, 10 and 100 ms,
 with the page served with the headers that isolate it across origins
@@ -25,7 +25,9 @@ window, alone and with the poller. It tells what this browser on this machine
 gives any page at that interval, whatever the page does.
 
 With --against, the same rows of another build's site (an earlier design,
-say) run in turns with this one's, named NAME.
+say) run in turns with this one's, named NAME. With --threads, each row's CPU
+also by the names of the browser's threads (the page's main thread and the
+browser's are both "chromium"), medians of the runs each.
 """
 import json
 import os
@@ -84,13 +86,15 @@ def steps_of(page):
 
 
 def counted(page, count):
-    """The page's count (a function of the page) per second and the browser's
-    CPU share over SECONDS."""
+    """The page's count (a function of the page) per second, the browser's CPU
+    share over SECONDS, and that share by the names of its threads."""
     page.pump(3.0)  # past the page's first seconds, in which the browser compiles and settles
-    first, cpu, started = count(page), page.cpu_seconds(), time.monotonic()
+    first, cpu, threads, started = count(page), page.cpu_seconds(), page.cpu_seconds_by_thread(), time.monotonic()
     page.pump(SECONDS)
     counts, cpu, elapsed = count(page) - first, page.cpu_seconds() - cpu, time.monotonic() - started
-    return counts / elapsed, 100 * cpu / elapsed
+    threads = {name: 100 * (seconds - threads.get(name, 0)) / elapsed
+               for name, seconds in page.cpu_seconds_by_thread().items()}
+    return counts / elapsed, 100 * cpu / elapsed, threads
 
 
 def add_poller(page):
@@ -188,6 +192,11 @@ def print_row(label, interval, runs):
     steps = statistics.median(run[0] for run in runs)
     cpu = statistics.median(run[1] for run in runs)
     print(f"{label:<52} {interval:>5} ms {steps:>9.1f} {steps * interval / 10:>7.1f}% {cpu:>5.1f}%")
+    if "--threads" in sys.argv:
+        names = {name for run in runs for name in run[2]}
+        shares = {name: statistics.median(run[2].get(name, 0) for run in runs) for name in names}
+        print("    by thread: " + ", ".join(f"{name} {share:.1f}%" for name, share in
+                                          sorted(shares.items(), key=lambda item: -item[1]) if share >= 0.3))
 
 
 def start_up(url):
@@ -234,7 +243,7 @@ def main():
                 runs[name].append(rate(url, interval, how.get("forced_reload", False), how.get("poller", False),
                                        how.get("hidden", False)))
         for name, *_ in measured:
-            label = f"simulator{' (' + name + ')' if named else ''}, {served}, {runs[name][0][2]}"
+            label = f"simulator{' (' + name + ')' if named else ''}, {served}, {runs[name][0][3]}"
             print_row(label, interval, runs[name])
     baseline = site_server.start(os.path.join(HERE, "web_baseline"))
     baseline_url = f"http://127.0.0.1:{baseline.server_address[1]}/"

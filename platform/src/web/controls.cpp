@@ -4,6 +4,7 @@
 // exported calls at the end.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -51,9 +52,13 @@ namespace {
 // element. A running controller's step counter changes with every tick, and
 // the page shows it at most once a frame: each caption goes to the worker as
 // the message goes, not at each change.
-std::map<int, const TControl*>& due_captions()
+struct DueCaption {
+    int element;
+    const TControl* control;
+};
+std::vector<DueCaption>& due_captions()
 {
-    static std::map<int, const TControl*> due;
+    static std::vector<DueCaption> due;
     return due;
 }
 
@@ -61,7 +66,7 @@ std::map<int, const TControl*>& due_captions()
 
 void backend::ReleaseControl(ControlHandle* handle)
 {
-    due_captions().erase(handle->element);
+    std::erase_if(due_captions(), [handle](const DueCaption& due) { return due.element == handle->element; });
     delete handle;
 }
 
@@ -91,14 +96,16 @@ void backend::ShowCaption(TControl& control)
 {
     auto& due = due_captions();
     if (due.empty()) web_captions_due();
-    due[element_of(control)] = &control;
+    const int element = element_of(control);
+    if (std::none_of(due.begin(), due.end(), [element](const DueCaption& d) { return d.element == element; }))
+        due.push_back({element, &control});
 }
 
 // The worker takes the changed captions into the message it is sending.
 extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_send_due_captions()
 {
-    for (const auto& [element, control] : std::exchange(due_captions(), {}))
-        web_element_set_text(element, control->Caption().c_str());
+    for (const DueCaption& due : std::exchange(due_captions(), {}))
+        web_element_set_text(due.element, due.control->Caption().c_str());
 }
 
 void backend::ShowName(TControl& control)

@@ -257,6 +257,27 @@ with browser.Browser() as page:
     expect("shown again, the page shows the program's readouts again", True,
            page.wait_for(f"{readout} !== {json.dumps(shown)}", 3))
 
+    # ---- while the running program's readouts come every PAGE_FRAME_MILLISECONDS,
+    # a key's change goes in with the first frame after the program's answer,
+    # not with the next of those
+    page.evaluate("""window.keyShown = new Promise(done => {
+        const receive = Page.receive, frame = Page.frame, operate = Page.operate;
+        const slider = document.activeElement, before = slider.value;
+        let serial = 0, answered = false;
+        Page.operate = (...input) => serial = operate(...input);
+        Page.receive = message => { receive(message); answered = answered || (serial && message.answer >= serial); };
+        Page.frame = time => {
+            frame(time);
+            if (!answered) return;
+            Object.assign(Page, {receive: receive, frame: frame, operate: operate});
+            done(slider.value !== before);
+        };
+    })""")
+    focused_before = focused(page)
+    page.key("Right")
+    expect("a key on the running program's slider shows in the first frame after its answer", [True, focused_before],
+           [page.evaluate("keyShown", True), focused(page)])
+
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
 
     # ---- a start-up that fails: a copy of the site whose program has "TFormX"

@@ -5,8 +5,11 @@
 // changed at most once every PAGE_FRAME_MILLISECONDS (page_names.h): a
 // message that holds calls (elements made or removed, a form shown, the focus
 // moved, a report) is put in at once, one of properties only with the next
-// frame, which comes at most as often. A hidden tab draws nothing, and the
-// worker sends it no properties while it goes on running.
+// frame, which comes at most as often. The operator's input is answered at
+// once, and its answer goes in with the very next frame, which the page asks
+// for as the input goes out, as a page that handles it itself would. A hidden
+// tab draws nothing, and the worker sends it no properties while it goes on
+// running.
 'use strict';
 
 var Page = {
@@ -16,7 +19,10 @@ var Page = {
     pictures: [],
     pending: new Map(),  // element id -> {property: value} received, due with the next frame
     frameAsked: false,   // a frame is asked for what came
+    frameForInput: false,  // ... and for the operator's input, which it shows as soon as it can
+    frameTimer: 0,       // the wait before a frame is asked, PAGE_FRAME_MILLISECONDS after the last
     lastFrame: 0,
+    awaited: 0,          // the serial of the operator's input last sent, whose answer the next frame shows
     ended: false,
     worker: null,
     ticks: 0,            // the ticks the program's clock has given, as last heard
@@ -37,6 +43,7 @@ var Page = {
         worker.addEventListener('message', function(event) { Page.receive(event.data); });
         worker.addEventListener('error', function(event) {
             console.error('The program failed: ' + event.message);
+            Page.awaited = 0;  // no answer may come
         });
         worker.postMessage({start: {fonts: Page.fonts()}});
         return worker;
@@ -68,6 +75,17 @@ var Page = {
         message.element = element;
         message.value = value;
         Page.worker.postMessage(message);
+    },
+
+    // The operator's input, which the program answers at once: the next
+    // frame is asked now and waits for the answer. Its serial.
+    operate: function(what, element, value, more) {
+        if (Page.ended || !Page.shared) return 0;
+        var message = more || {};
+        message.serial = Page.awaited = ++Page.serial;
+        Page.send(what, element, value, message);
+        Page.askFrame(true);
+        return message.serial;
     },
 
     tellFocus: function() {
@@ -104,29 +122,39 @@ var Page = {
             message.calls.forEach(Page.run);
             Page.putIn();
             Page.lastFrame = performance.now();
-        } else if (!Page.frameAsked) {
-            Page.frameAsked = true;
-            Page.frameWhenDue();
+        } else {
+            Page.askFrame(false);
         }
         Page.answer(message.answer);
     },
 
-    // A frame is asked for once PAGE_FRAME_MILLISECONDS have passed since the
-    // last: one asked sooner would run at each of the display's frames until then.
-    frameWhenDue: function() {
-        var wait = Page.lastFrame + Page.shared.PAGE_FRAME_MILLISECONDS - 1 - performance.now();
-        if (wait > 0) setTimeout(function() { requestAnimationFrame(Page.frame); }, wait);
-        else requestAnimationFrame(Page.frame);
+    // A frame for what came is asked once PAGE_FRAME_MILLISECONDS have passed
+    // since the last: one asked sooner would run at each of the display's
+    // frames until then. One for the operator's input is asked at once.
+    askFrame: function(forInput) {
+        if (forInput) Page.frameForInput = true;
+        if (Page.frameAsked) return;
+        var wait = forInput ? 0 : Page.lastFrame + Page.shared.PAGE_FRAME_MILLISECONDS - 1 - performance.now();
+        if (wait <= 0) Page.requestFrame();
+        else if (!Page.frameTimer) Page.frameTimer = setTimeout(Page.requestFrame, wait);
+    },
+    requestFrame: function() {
+        clearTimeout(Page.frameTimer);
+        Page.frameTimer = 0;
+        Page.frameAsked = true;
+        requestAnimationFrame(Page.frame);
     },
 
     frame: function(time) {
-        if (time < Page.lastFrame + Page.shared.PAGE_FRAME_MILLISECONDS - 1) {
-            Page.frameWhenDue();  // not yet
+        Page.frameAsked = false;
+        if (!Page.frameForInput && time < Page.lastFrame + Page.shared.PAGE_FRAME_MILLISECONDS - 1) {
+            Page.askFrame(false);  // not yet
             return;
         }
-        Page.frameAsked = false;
+        Page.frameForInput = false;
         Page.lastFrame = time;
         Page.putIn();
+        if (Page.answered < Page.awaited) Page.askFrame(true);  // the answer is on its way
     },
 
     // What is due goes on the page.
@@ -263,7 +291,7 @@ var Page = {
                 inner.type = 'checkbox';
                 node.captionNode = node.appendChild(document.createElement('span'));
                 inner.addEventListener('change', function() {
-                    Page.send('Toggled', id, inner.checked ? 1 : 0);
+                    Page.operate('Toggled', id, inner.checked ? 1 : 0);
                 });
                 break;
             case Kind.Button:
@@ -271,7 +299,7 @@ var Page = {
                 node.className = 'button';
                 node.type = 'button';
                 node.captionNode = node;
-                node.addEventListener('click', function() { Page.send('Clicked', id); });
+                node.addEventListener('click', function() { Page.operate('Clicked', id); });
                 break;
         }
         // A control is of no size until it has bounds, as on the platform.
@@ -294,11 +322,11 @@ var Page = {
         input.addEventListener('wheel', function(event) {
             event.preventDefault();
             if (Page.ended || event.deltaY === 0) return;
-            Page.send('Scroll', id, event.deltaY < 0 ? Action.WheelUp : Action.WheelDown);
+            Page.operate('Scroll', id, event.deltaY < 0 ? Action.WheelUp : Action.WheelDown);
         }, {passive: false});
         // An assistive technology may set the value itself.
         input.addEventListener('input', function() {
-            Page.send('Scrolled', id, Number(input.value));
+            Page.operate('Scrolled', id, Number(input.value));
         });
         input.addEventListener('pointerdown', function(event) {
             if (event.button !== 0 || Page.ended) return;
@@ -314,7 +342,7 @@ var Page = {
             if (at === position) return;
             input.setPointerCapture(event.pointerId);
             input.paging = {action: at < position ? Action.PageUp : Action.PageDown, x: event.clientX, y: event.clientY};
-            Page.send('Scroll', id, input.paging.action);
+            Page.operate('Scroll', id, input.paging.action);
             input.paging.timer = setTimeout(pageOn, Page.PAGE_REPEAT_MILLISECONDS);
         });
         // A held press pages on while the pointer lies in the thumb's row
@@ -326,7 +354,7 @@ var Page = {
             if (paging.y >= box.top && paging.y < box.bottom) {
                 var at = Page.trackBarValueAt(input, paging.x);
                 var position = Page.trackBarPosition(input);
-                if (paging.action === Action.PageUp ? at < position : at > position) Page.send('Scroll', id, paging.action);
+                if (paging.action === Action.PageUp ? at < position : at > position) Page.operate('Scroll', id, paging.action);
             }
             paging.timer = setTimeout(pageOn, Page.PAGE_REPEAT_MILLISECONDS);
         };
@@ -337,7 +365,7 @@ var Page = {
             }
             if (!input.dragging || Page.ended) return;
             var at = Page.trackBarValueAt(input, event.clientX);
-            if (at !== Page.trackBarPosition(input)) Page.send('Scrolled', id, at);
+            if (at !== Page.trackBarPosition(input)) Page.operate('Scrolled', id, at);
         });
         var stop = function() {
             input.dragging = false;
@@ -524,16 +552,16 @@ var Page = {
         if (!element) return false;
         var forward = {ArrowLeft: 0, ArrowUp: 0, ArrowRight: 1, ArrowDown: 1};
         if (element.kind === Kind.TrackBar && key.key in Page.keyActions()) {
-            Page.send('Scroll', id, Page.keyActions()[key.key]);
+            Page.operate('Scroll', id, Page.keyActions()[key.key]);
         } else if ((element.kind === Kind.CheckBox || element.kind === Kind.Button) && key.key in forward) {
             Page.ask('ArrowKey', id, forward[key.key]);
         } else if (element.kind === Kind.Button && key.key === 'Enter' && key.repeat) {
             // Enter clicks once per press, not again for each repeat of the key.
         } else if (waited && element.kind === Kind.Button && (key.key === ' ' || key.key === 'Enter')) {
-            Page.send('Clicked', id);
+            Page.operate('Clicked', id);
         } else if (waited && element.kind === Kind.CheckBox && key.key === ' ') {
             var due = Page.pending.get(id), checked = due && due[Page.shared.PageProperty.Checked];
-            Page.send('Toggled', id, (checked === undefined ? element.inner.checked : checked) ? 0 : 1);
+            Page.operate('Toggled', id, (checked === undefined ? element.inner.checked : checked) ? 0 : 1);
         } else {
             return false;
         }
@@ -542,9 +570,7 @@ var Page = {
 
     // Input that may move the focus: the keys wait until the program has answered.
     ask: function(what, element, value, more) {
-        var message = more || {};
-        message.serial = Page.holding = ++Page.serial;
-        Page.send(what, element, value, message);
+        Page.holding = Page.operate(what, element, value, more);
     },
 
     // Once the program has answered, the keys that waited go on, until one of
@@ -606,7 +632,7 @@ var Page = {
             if (dialog.open) dialog.close();
             dialog.remove();
             if (before && before.isConnected) before.focus();
-            Page.send('ReportClosed', 0);
+            Page.operate('ReportClosed', 0);
         };
         ok.addEventListener('click', close);
         dialog.addEventListener('cancel', function(event) { event.preventDefault(); close(); });

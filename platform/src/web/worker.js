@@ -70,7 +70,9 @@ mergeInto(LibraryManager.library, {
                     _varnolt_report_closed();
                     break;
             }
-            // The page waits for the answer to input that may move the focus, and to Now.
+            // The operator's input and Now are answered at once, with all they changed:
+            // the page has asked for the frame that shows it, and keys that may move
+            // the focus wait for it.
             if (message.serial) {
                 Program.answer = message.serial;
                 Program.send();

@@ -141,20 +141,6 @@ mergeInto(LibraryManager.library, {
             Program.transfer = [];
         },
 
-        // A string of the program's. A readout's short text, which changes with
-        // every tick, is read byte by byte: that costs a fraction of what a
-        // TextDecoder costs to start on it.
-        text: function(pointer) {
-            var text = '';
-            for (var at = pointer; at < pointer + 32; ++at) {
-                var byte = HEAPU8[at];
-                if (byte === 0) return text;
-                if (byte > 0x7F) break;
-                text += String.fromCharCode(byte);
-            }
-            return UTF8ToString(pointer);
-        },
-
         // ---- Text, measured as the page measures it
 
         measure: null,
@@ -261,7 +247,7 @@ mergeInto(LibraryManager.library, {
     web_element_set_visible: function(id, visible) { Program.put(id, Program.names().PageProperty.Visible, !!visible); },
 
     web_element_set_text__deps: ['$Program'],
-    web_element_set_text: function(id, text) { Program.put(id, Program.names().PageProperty.Text, Program.text(text)); },
+    web_element_set_text: function(id, text) { Program.put(id, Program.names().PageProperty.Text, UTF8ToString(text)); },
 
     web_captions_due__deps: ['$Program'],
     web_captions_due: function() {
@@ -325,11 +311,11 @@ mergeInto(LibraryManager.library, {
     // runs at fractional advances, a pixel or so longer over a readout.
     web_text_width__deps: ['$Program'],
     web_text_width: function(font, text) {
-        var name = Program.text(font);
+        var name = UTF8ToString(font);
         var widths = Program.characterWidths.get(name);
         if (!widths) Program.characterWidths.set(name, widths = new Map());
         var width = 0;
-        for (var character of Program.text(text)) {
+        for (var character of UTF8ToString(text)) {
             var advance = widths.get(character);
             if (advance === undefined) widths.set(character, advance = Math.round(Program.context(name).measureText(character).width));
             width += advance;

@@ -143,6 +143,7 @@ private:
     TTickMark tick_marks_ = tmBottomRight;
     TTickStyle tick_style_ = tsAuto;
     bool slider_visible_ = true;
+    int wheel_turn_ = 0;  // the wheel's turn short of a whole notch
 };
 
 // A device-independent bitmap, loaded from a Windows BMP among the program's

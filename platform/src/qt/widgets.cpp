@@ -80,18 +80,15 @@ void TrackBarWidget::page_on()
     if (paging != SliderNoAction && short_of_pointer()) triggerAction(paging);
 }
 
-// The wheel moves the trackbar by the layer's rule, a notch at a time; a wheel
-// of fine steps sends parts of a notch.
+// The wheel moves the trackbar by the layer's rule; Qt counts its turn in
+// the same eighths of a degree.
+static_assert(QWheelEvent::DefaultDeltasPerStep == PlatformInput::WHEEL_NOTCH);
 void TrackBarWidget::wheelEvent(QWheelEvent* event)
 {
     auto* bar = dynamic_cast<TTrackBar*>(control_of(this));
     if (!bar) return QSlider::wheelEvent(event);
     const QPoint turned = event->angleDelta();
-    wheel_turn += turned.y() != 0 ? turned.y() : turned.x();
-    for (; wheel_turn >= QWheelEvent::DefaultDeltasPerStep; wheel_turn -= QWheelEvent::DefaultDeltasPerStep)
-        PlatformInput::Scroll(*bar, ScrollAction::WheelUp);
-    for (; wheel_turn <= -QWheelEvent::DefaultDeltasPerStep; wheel_turn += QWheelEvent::DefaultDeltasPerStep)
-        PlatformInput::Scroll(*bar, ScrollAction::WheelDown);
+    PlatformInput::WheelTurned(*bar, turned.y() != 0 ? turned.y() : turned.x());
     event->accept();
 }
 

@@ -39,7 +39,6 @@ private:
     bool short_of_pointer() const;
     void page_on();
 
-    int wheel_turn = 0;  // short of a whole notch
     // A held press on the channel: which way it pages, and where the pointer is.
     SliderAction paging = SliderNoAction;
     int pointer_x = 0;

@@ -249,6 +249,14 @@ void PlatformInput::Scroll(TTrackBar& bar, ScrollAction action)
     Scrolled(bar, target);
 }
 
+void PlatformInput::WheelTurned(TTrackBar& bar, int delta)
+{
+    bar.wheel_turn_ += delta;
+    for (; bar.wheel_turn_ >= WHEEL_NOTCH; bar.wheel_turn_ -= WHEEL_NOTCH) Scroll(bar, ScrollAction::WheelUp);
+    for (; bar.wheel_turn_ <= -WHEEL_NOTCH; bar.wheel_turn_ += WHEEL_NOTCH)
+        Scroll(bar, ScrollAction::WheelDown);
+}
+
 void PlatformInput::Toggled(TCheckBox& box, bool checked)
 {
     box.SetChecked(checked);

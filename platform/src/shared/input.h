@@ -15,6 +15,11 @@ struct PlatformInput {
     // key and press on the channel, and on every platform a notch of the wheel.
     // Left, Up, Page Up and the wheel turned away move toward Min.
     static void Scroll(TTrackBar& bar, ScrollAction action);
+    // The wheel turned by delta, in WHEEL_NOTCH parts of a notch as the desktop
+    // platforms count it (positive away from the operator): a wheel of fine
+    // steps sends parts, which add up, and each whole notch scrolls once.
+    static constexpr int WHEEL_NOTCH = 120;
+    static void WheelTurned(TTrackBar& bar, int delta);
     static void Toggled(TCheckBox& box, bool checked);
     static void Clicked(TButton& button);
     // An arrow key on a control that does not use the arrows itself: the focus

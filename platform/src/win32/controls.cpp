@@ -225,7 +225,7 @@ ControlHandle* backend::MakeGroupBox(TGroupBox& box)
 
 ControlHandle* backend::MakeTrackBar(TTrackBar& bar)
 {
-    return make_window<TrackBarHandle>(bar, TRACKBAR_CLASSW, WS_TABSTOP | TBS_AUTOTICKS | TBS_BOTTOM);
+    return make_window<ControlHandle>(bar, TRACKBAR_CLASSW, WS_TABSTOP | TBS_AUTOTICKS | TBS_BOTTOM);
 }
 
 void backend::ShowRange(TTrackBar& bar)

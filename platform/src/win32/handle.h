@@ -43,12 +43,6 @@ struct ControlHandle {
     HWND hwnd = nullptr;  // a child waits hidden in the parking window until it has a parent
 };
 
-// A trackbar's: the wheel's turn short of a whole notch, which a wheel of fine
-// steps sends in parts.
-struct TrackBarHandle : ControlHandle {
-    int wheel_turn = 0;
-};
-
 // A label's or an image's: where its parent last painted it.
 struct DrawnHandle : ControlHandle {
     RECT at{0, 0, 0, 0};

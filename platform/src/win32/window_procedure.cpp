@@ -45,16 +45,8 @@ void notify(HWND from, UINT message, WPARAM wparam)
     }
 }
 
-// The wheel moves a trackbar by the layer's rule, a notch at a time, as on the
-// other platforms; the platform's own trackbar is not asked, since not every
-// version of it takes the wheel. A notch away from the operator moves toward Min.
-void wheel_turned(TTrackBar& bar, int delta)
-{
-    int& turn = static_cast<TrackBarHandle&>(bar.Handle()).wheel_turn;
-    turn += delta;
-    for (; turn >= WHEEL_DELTA; turn -= WHEEL_DELTA) PlatformInput::Scroll(bar, ScrollAction::WheelUp);
-    for (; turn <= -WHEEL_DELTA; turn += WHEEL_DELTA) PlatformInput::Scroll(bar, ScrollAction::WheelDown);
-}
+// The platform counts the wheel's turn in the layer's parts of a notch.
+static_assert(WHEEL_DELTA == PlatformInput::WHEEL_NOTCH);
 
 // ---------------------------------------------------------------------------
 // Scrolling a form whose client area is smaller than its controls
@@ -213,8 +205,11 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
             return reinterpret_cast<LRESULT>(background);
         }
         case WM_MOUSEWHEEL:
+            // The wheel moves a trackbar by the layer's rule, as on the other
+            // platforms; the platform's own trackbar is not asked, since not
+            // every version of it takes the wheel.
             if (auto* bar = dynamic_cast<TTrackBar*>(control)) {
-                wheel_turned(*bar, GET_WHEEL_DELTA_WPARAM(wparam));
+                PlatformInput::WheelTurned(*bar, GET_WHEEL_DELTA_WPARAM(wparam));
                 return 0;
             }
             break;

@@ -272,6 +272,7 @@ with browser.Browser() as page:
             Object.assign(Page, {receive: receive, frame: frame, operate: operate});
             done(slider.value !== before);
         };
+        setTimeout(() => done('no answer within 10 s'), 10000);
     })""")
     focused_before = focused(page)
     page.key("Right")

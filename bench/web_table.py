@@ -22,7 +22,9 @@ counts, on the page's thread and in a worker, drawing nothing and drawing one
 line of text as often as the simulator's page draws, and the worker's with the
 mouse pointer left on its text, as the simulator's rows leave it on the
 window, alone and with the poller. It tells what this browser on this machine
-gives any page at that interval, whatever the page does.
+gives any page at that interval, whatever the page does. The worker's that
+draw run in turns with the simulator's 1 ms rows, alone and with the poller,
+and print beneath them.
 
 With --against, the same rows of another build's site (an earlier design,
 say) run in turns with this one's, named NAME. With --threads, each row's CPU
@@ -126,6 +128,12 @@ def rate(url, interval, forced_reload=False, poller=False, hidden=False):
             if page.evaluate("document.visibilityState") != "hidden":
                 raise browser.PageError("the tab behind another is not hidden")
         return (*counted(page, steps_of), timer)
+
+
+def yardstick_rate(baseline_url, thread, draw, drawn, poller, pointer):
+    """baseline_rate of one of the yardstick's pages: on the page's thread or in
+    a worker, drawing (draw "1") or not, as the name drawn says."""
+    return baseline_rate(f"{baseline_url}?thread={thread}&draw={draw}", poller, pointer)
 
 
 def baseline_rate(url, poller=False, pointer=False):
@@ -232,34 +240,45 @@ def main():
     print("Step rate in headless Chromium: the real page, speed slider by keys, box ticked by a click;")
     print(f"CPU of all of the browser's processes; medians of {RUNS} runs of {SECONDS} s")
     print(f"{'page, how served, timer':<52} {'interval':>8} {'steps/s':>9} {'of asked':>8} {'CPU':>6}")
-    rows = [("headers", interval, {}) for interval in INTERVALS]
-    rows += [("headers, poller", 1, {"poller": True}), ("headers, hidden tab", 1, {"hidden": True}),
+    # The worker yardsticks that the simulator's 1 ms rows are held against
+    # run in the same turns as those rows, beside them: the machine's moods of
+    # a minute fall on both alike.
+    baseline = site_server.start(os.path.join(HERE, "web_baseline"))
+    baseline_url = f"http://127.0.0.1:{baseline.server_address[1]}/"
+    beside_plain = [("worker", "1", "one line", False, False), ("worker", "1", "one line, pointer on it", False, True)]
+    beside_poller = [("worker", "1", "one line, pointer, poller", True, True)]
+    rows = [("headers", interval, {"beside": beside_plain if interval == 1 else []}) for interval in INTERVALS]
+    rows += [("headers, poller", 1, {"poller": True, "beside": beside_poller}),
+             ("headers, hidden tab", 1, {"hidden": True}),
              ("no headers", 1, {"plain": True}), ("forced reload", 1, {"plain": True, "forced_reload": True})]
     for served, interval, how in rows:
         runs = {name: [] for name, *_ in measured}
+        beside = {yardstick: [] for yardstick in how.get("beside", [])}
         for _ in range(RUNS):  # the sites in turns, so that the machine's moods fall on each alike
             for name, _, isolated_url, plain_url in measured:
                 url = plain_url if how.get("plain") else isolated_url
                 runs[name].append(rate(url, interval, how.get("forced_reload", False), how.get("poller", False),
                                        how.get("hidden", False)))
+            for yardstick in beside:
+                beside[yardstick].append(yardstick_rate(baseline_url, *yardstick))
         for name, *_ in measured:
             label = f"simulator{' (' + name + ')' if named else ''}, {served}, {runs[name][0][3]}"
             print_row(label, interval, runs[name])
-    baseline = site_server.start(os.path.join(HERE, "web_baseline"))
-    baseline_url = f"http://127.0.0.1:{baseline.server_address[1]}/"
-    for thread, draw, drawn, poller, pointer in (
-            ("page", "0", "nothing", False, False), ("page", "1", "one line", False, False),
-            ("worker", "0", "nothing", False, False), ("worker", "1", "one line", False, False),
-            ("worker", "1", "one line, pointer on it", False, True),
-            ("worker", "1", "one line, pointer on it, poller", True, True)):
-        runs = [baseline_rate(f"{baseline_url}?thread={thread}&draw={draw}", poller, pointer) for _ in range(RUNS)]
-        print_row(f"yardstick, {thread}, {drawn}", 1, runs)
+        for (thread, _, drawn, *_), yardstick_runs in beside.items():
+            print_row(f"  beside it: yardstick ({thread}), {drawn}", 1, yardstick_runs)
+    for yardstick in (("page", "0", "nothing", False, False), ("page", "1", "one line", False, False),
+                      ("worker", "0", "nothing", False, False)):
+        print_row(f"yardstick, {yardstick[0]}, {yardstick[2]}", 1,
+                  [yardstick_rate(baseline_url, *yardstick) for _ in range(RUNS)])
 
     print()
     print(f"From a press of Space on the step button to the frame that draws its step, {PRESSES} presses,")
     print(f"timer off; medians of {RUNS} runs of the median and of the maximum:")
-    for name, _, isolated_url, _ in measured:
-        runs = [press_latency(isolated_url) for _ in range(RUNS)]
+    latencies = {name: [] for name, *_ in measured}
+    for _ in range(RUNS):  # in turns, as the rows above
+        for name, _, isolated_url, _ in measured:
+            latencies[name].append(press_latency(isolated_url))
+    for name, runs in latencies.items():
         print(f"  {name}: median {statistics.median(r[0] for r in runs):.1f} ms, "
               f"maximum {statistics.median(r[1] for r in runs):.1f} ms")
 

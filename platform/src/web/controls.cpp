@@ -49,9 +49,10 @@ void tell_places_in(const TWinControl* parent)
 namespace {
 
 // The controls whose captions changed since the worker last sent the page a
-// message, each once, with their elements. A running controller's step counter changes with every tick, and
-// the page shows it at most once a frame: each caption goes to the worker as
-// the message goes, not at each change.
+// message, each once, with their elements. A running controller's step
+// counter changes with every tick, and the page shows it at most once a
+// frame: each caption goes to the worker as the message goes, not at each
+// change.
 struct DueCaption {
     int element;
     const TControl* control;

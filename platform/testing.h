@@ -25,7 +25,7 @@ void ProcessMessages();
 
 // The browser's page cannot wait inside a call, where the original platform
 // waits: in an open report box until it is closed, and in Run until the main
-// form is closed. A test can (its driver suspends the program); while set, the
+// form is closed. A test can (its driver blocks the worker); while set, the
 // layer calls wait there with the condition that ends the waiting, and
 // ProcessMessages with one that holds at once. wait handles what is waiting,
 // then what arrives until the condition holds; where it cannot wait, it

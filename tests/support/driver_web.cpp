@@ -2,10 +2,10 @@
 // It asks the test page (tests/web/driver_page.js) what the page shows, and
 // through it the test runner (tests/web/run_test.py), which sends real key
 // and mouse input and takes screenshots over the DevTools protocol. Each
-// question suspends the program (Asyncify) until the answer comes, and
-// meanwhile the worker handles the page's input and the timers' ticks as the
-// program's own event loop does. The driver also waits, as the original
-// platform does inside a call, in an open report box and in Run.
+// question blocks the worker until the answer comes, and meanwhile the worker
+// handles the page's input and the timers' ticks as the program's own event
+// loop does (driver.js). The driver also waits, as the original platform does
+// inside a call, in an open report box and in Run.
 #include <emscripten/emscripten.h>
 
 #include <gtest/gtest.h>
@@ -37,25 +37,26 @@ namespace driver {
 
 namespace {
 
-// Whether the program is suspended: it cannot be suspended twice, so what
-// waits meanwhile (a report box opened by the input being sent) returns at once,
-// and the request that suspended it waits for that box when it resumes.
-bool suspended = false;
+// Whether the driver is waiting, handling what arrives. What waits inside
+// that (a report box opened by the input being handled) returns at once, so
+// that the page's input is handled in the order it came, and the wait that
+// runs waits for that box when it ends.
+bool waiting = false;
 
 void sleep_for(int milliseconds)
 {
-    suspended = true;
+    waiting = true;
     web_driver_sleep(milliseconds);
-    suspended = false;
+    waiting = false;
 }
 
 // The page's answer to a question (a JSON object), once it has put in all the
 // program has changed.
 std::string ask(const std::string& question)
 {
-    suspended = true;
+    waiting = true;
     web_driver_ask(question.c_str());
-    suspended = false;
+    waiting = false;
     const int length = web_driver_reply_length();
     std::string reply(static_cast<std::size_t>(length) + 1, '\0');
     web_driver_reply_copy(reply.data(), length + 1);
@@ -108,7 +109,7 @@ bool report_box_open()
 // Waits, handling what arrives, until done holds; a page wait of the layer's.
 void wait_on_page(const std::function<bool()>& done)
 {
-    if (suspended) return;
+    if (waiting) return;
     sleep_for(0);
     while (!done()) sleep_for(1);
 }
@@ -163,9 +164,7 @@ int with_application(int&, char**, const std::function<int()>& body)
     Application = nullptr;
     delete application;
     std::fflush(stdout);
-    // A program that was suspended has no caller left to return to: it ends here,
-    // and the runner takes the code from its end.
-    emscripten_force_exit(result);
+    return result;
 }
 
 // The form is shown once the page shows it, with the focus where the page put it.

@@ -1,57 +1,115 @@
-// The worker's side of the tests' driver (driver_web.cpp): each question goes
-// to the test page (driver_page.js) with all the program has changed, which
-// the page puts in at once, and suspends the program (Asyncify) until the page
-// answers. The page answers what it reads of itself, and hands the requests
-// for the test runner (keys, the mouse, screenshots) on to the runner. The
-// page also tells what its report dialog shows whenever that changes, so that
-// a poll of the driver's, which cannot suspend the program, reads it at once.
+// The worker's side of the tests' driver (driver_web.cpp). The test program
+// runs straight through, as on the other platforms: where it waits (for the
+// page's answer to a question, or for time to pass) the worker blocks in
+// Atomics.wait and meanwhile handles, as the program's event loop does, what
+// the page sends and what falls due: the page's input, the timers' ticks and
+// the program's message to the page. A blocked worker hears no message, so
+// the test page (driver_page.js) sends everything after the window's fonts
+// through a mailbox in shared memory, a lock, a count of what was sent and
+// the waiting records, each its length in four bytes and its JSON.
+//
+// Each question goes to the page with all the program has changed, which the
+// page puts in at once. The page answers what it reads of itself, and hands
+// the requests for the test runner (keys, the mouse, screenshots) on to the
+// runner. The page also tells what its report dialog shows whenever that
+// changes, so that a poll of the driver's, which handles nothing, reads it at
+// once.
 
 mergeInto(LibraryManager.library, {
     $Driver__postset: 'Driver.init();',
+    $Driver__deps: ['$Program', 'web_clock_take_due'],
     $Driver: {
-        wake: null,
-        reply: '',
-        report: '',  // the page's open report dialog, as it last told
+        LOCK: 0, SENT: 1, USED: 2, HEADER_BYTES: 16,  // the mailbox's header, in 32-bit cells
+        header: null,
+        data: null,
+        seen: 0,          // the count of sent records when the mailbox was last emptied
+        decoder: null,
+        reply: null,      // the page's answer to the question asked, once it came
+        report: '',       // the page's open report dialog, as it last told
+        clocks: null,     // Every's clocks by id: {clock, interval, deadline} (a Map)
+        lastClock: 0,
+
         init: function() {
+            Driver.clocks = new Map();
+            Driver.decoder = new TextDecoder();
+            // The program starts once it has the mailbox.
+            addRunDependency('driver mailbox');
             self.addEventListener('message', function(event) {
-                if (event.data.driverReport !== undefined) Driver.report = event.data.driverReport;
-                if (event.data.driverReply === undefined) return;
-                Driver.reply = event.data.driverReply;
-                var wake = Driver.wake;
-                Driver.wake = null;
-                wake(0);
+                if (!event.data.driverMailbox) return;
+                Driver.header = new Int32Array(event.data.driverMailbox, 0, Driver.HEADER_BYTES / 4);
+                Driver.data = new Uint8Array(event.data.driverMailbox, Driver.HEADER_BYTES);
+                removeRunDependency('driver mailbox');
             });
+        },
+
+        // Takes the records waiting in the mailbox and hands each on.
+        takeMail: function() {
+            var header = Driver.header;
+            Driver.seen = Atomics.load(header, Driver.SENT);
+            while (Atomics.compareExchange(header, Driver.LOCK, 0, 1) !== 0) {}
+            var used = header[Driver.USED];
+            var records = Driver.data.slice(0, used);
+            header[Driver.USED] = 0;
+            Atomics.store(header, Driver.LOCK, 0);
+            for (var at = 0; at < used;) {
+                var length = records[at] | records[at + 1] << 8 | records[at + 2] << 16 | records[at + 3] << 24;
+                Driver.receive(JSON.parse(Driver.decoder.decode(records.subarray(at + 4, at + 4 + length))));
+                at += 4 + length;
+            }
+        },
+
+        receive: function(message) {
+            if (message.driverReport !== undefined) Driver.report = message.driverReport;
+            else if (message.driverReply !== undefined) Driver.reply = message.driverReply;
+            else Program.receive(message);
+        },
+
+        // What has fallen due: the program's timers, Every's clocks, and the
+        // program's message to the page.
+        takeDue: function() {
+            _web_clock_take_due();
+            Array.from(Driver.clocks.values()).forEach(function(running) {
+                var now = performance.now();
+                if (now < running.deadline || !Driver.clocks.has(running.id)) return;
+                running.deadline += running.interval * (Math.floor((now - running.deadline) / running.interval) + 1);
+                _varnolt_driver_every(running.clock);
+            });
+            if (Program.sendDue || (Program.sendTimer && performance.now() >= Driver.messageDue())) Program.send();
+        },
+
+        messageDue: function() { return Program.lastSent + Program.names().PAGE_FRAME_MILLISECONDS; },
+
+        nextDue: function() {
+            var next = Program.sendTimer ? Driver.messageDue() : Infinity;
+            Program.slots.forEach(function(open) { if (open && open.interval > 0) next = Math.min(next, open.deadline); });
+            Driver.clocks.forEach(function(running) { next = Math.min(next, running.deadline); });
+            return next;
+        },
+
+        // Handles what arrives and falls due until done holds, or else until
+        // that many milliseconds have passed: none handles what is waiting.
+        run: function(milliseconds, done) {
+            var end = performance.now() + milliseconds;
+            for (;;) {
+                Driver.takeMail();
+                Driver.takeDue();
+                if (done ? done() : performance.now() >= end) return;
+                var wait = Math.min(end, Driver.nextDue()) - performance.now();
+                if (wait > 0) Atomics.wait(Driver.header, Driver.SENT, Driver.seen, wait);
+            }
         },
     },
 
     web_driver_ask__deps: ['$Driver', '$Program'],
     web_driver_ask: function(question) {
-        return Asyncify.handleSleep(function(wakeUp) {
-            Driver.wake = wakeUp;
-            Program.send();
-            postMessage({driver: UTF8ToString(question)});
-        });
+        Program.send();
+        Driver.reply = null;
+        postMessage({driver: UTF8ToString(question)});
+        Driver.run(Infinity, function() { return Driver.reply !== null; });
     },
 
-    // Lets the worker handle what is waiting and then what arrives for that
-    // long. A wait of none is a posted message, which no browser delays; the
-    // others go by scheduler.postTask, which does not stretch a chain of short
-    // waits to 4 ms as setTimeout does.
-    web_driver_sleep: function(milliseconds) {
-        return Asyncify.handleSleep(function(wakeUp) {
-            if (milliseconds > 0 && self.scheduler) {
-                scheduler.postTask(function() { wakeUp(0); }, {delay: milliseconds});
-                return;
-            }
-            if (milliseconds > 0) {
-                setTimeout(function() { wakeUp(0); }, milliseconds);
-                return;
-            }
-            var channel = new MessageChannel();
-            channel.port1.onmessage = function() { channel.port1.close(); wakeUp(0); };
-            channel.port2.postMessage(0);
-        });
-    },
+    web_driver_sleep__deps: ['$Driver'],
+    web_driver_sleep: function(milliseconds) { Driver.run(milliseconds); },
 
     web_driver_reply_length__deps: ['$Driver'],
     web_driver_reply_length: function() { return lengthBytesUTF8(Driver.reply); },
@@ -77,8 +135,14 @@ mergeInto(LibraryManager.library, {
         postMessage({driverCloseReport: true});
     },
 
+    web_driver_every_start__deps: ['$Driver'],
     web_driver_every_start: function(clock, milliseconds) {
-        return setInterval(function() { _varnolt_driver_every(clock); }, milliseconds);
+        var id = ++Driver.lastClock;
+        Driver.clocks.set(id, {id: id, clock: clock, interval: milliseconds,
+                               deadline: performance.now() + milliseconds});
+        return id;
     },
-    web_driver_every_stop: function(interval) { clearInterval(interval); },
+
+    web_driver_every_stop__deps: ['$Driver'],
+    web_driver_every_stop: function(id) { Driver.clocks.delete(id); },
 });

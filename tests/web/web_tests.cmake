@@ -41,13 +41,12 @@ set_property(TARGET bitmap_file_test APPEND PROPERTY LINK_DEPENDS ${web_dir}/tes
 varnolt_warnings(bitmap_file_test)
 
 # The layer's and the window's tests from the same sources as on the other
-# backends. Their driver suspends them (Asyncify) while the page answers and the
-# runner sends input.
+# backends. Their driver blocks the worker while the page answers and the
+# runner sends input, and handles what arrives meanwhile.
 add_library(test_driver STATIC support/driver.cpp support/driver.h support/driver_web.cpp)
 target_include_directories(test_driver PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_driver PUBLIC platform GTest::gtest)
 target_link_options(test_driver INTERFACE "SHELL:--js-library ${web_dir}/driver.js"
-    -sASYNCIFY "SHELL:-s ASYNCIFY_IMPORTS=['web_driver_ask','web_driver_sleep']" -sASYNCIFY_STACK_SIZE=131072
     -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 ${web_test_options})
 set_property(TARGET test_driver APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web_dir}/driver.js
     ${web_dir}/test_worker_pre.js)

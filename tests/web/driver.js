@@ -74,13 +74,12 @@ mergeInto(LibraryManager.library, {
                 running.deadline += running.interval * (Math.floor((now - running.deadline) / running.interval) + 1);
                 _varnolt_driver_every(running.clock);
             });
-            if (Program.sendDue || (Program.sendTimer && performance.now() >= Driver.messageDue())) Program.send();
+            if (Program.sendDue) Program.send();
+            Program.sendIfDue();
         },
 
-        messageDue: function() { return Program.lastSent + Program.names().PAGE_FRAME_MILLISECONDS; },
-
         nextDue: function() {
-            var next = Program.sendTimer ? Driver.messageDue() : Infinity;
+            var next = Program.sendTimer ? Program.messageDue() : Infinity;
             Program.slots.forEach(function(open) { if (open && open.interval > 0) next = Math.min(next, open.deadline); });
             Driver.clocks.forEach(function(running) { next = Math.min(next, running.deadline); });
             return next;

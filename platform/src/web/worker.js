@@ -102,15 +102,31 @@ mergeInto(LibraryManager.library, {
         },
 
         // Properties go with the first message PAGE_FRAME_MILLISECONDS after the
-        // last: at once when that time has passed, else when it comes.
+        // last: at once when that time has passed, else when it comes. While a
+        // clock ticks at least as often, the first tick after that time sends
+        // them (sendIfDue), so that the worker wakes once where it would wake
+        // twice; the timer, that much later, is for a clock stopped meanwhile.
         sendWhenDue: function() {
             if (Program.sendDue || Program.sendTimer || Program.hidden || Program.sending) return;
-            var wait = Program.lastSent + Program.names().PAGE_FRAME_MILLISECONDS - performance.now();
+            var wait = Program.messageDue() - performance.now();
             if (wait <= 0) Program.sendSoon();
             else Program.sendTimer = setTimeout(function() {
                 Program.sendTimer = 0;
                 if (!Program.hidden) Program.send();
-            }, wait);
+            }, wait + Program.tickingEvery());
+        },
+        messageDue: function() { return Program.lastSent + Program.names().PAGE_FRAME_MILLISECONDS; },
+        sendIfDue: function() {
+            if (Program.sendTimer && !Program.hidden && performance.now() >= Program.messageDue()) Program.send();
+        },
+        // The shortest interval of the clocks that run, where one is no longer
+        // than PAGE_FRAME_MILLISECONDS; else 0.
+        tickingEvery: function() {
+            var shortest = 0;
+            Program.slots.forEach(function(open) {
+                if (open && open.interval > 0 && (!shortest || open.interval < shortest)) shortest = open.interval;
+            });
+            return shortest <= Program.names().PAGE_FRAME_MILLISECONDS ? shortest : 0;
         },
 
         // Once the handler that made the change has returned, with all it changed.
@@ -204,6 +220,7 @@ mergeInto(LibraryManager.library, {
             open.deadline += open.interval * (Math.floor((now - open.deadline) / open.interval) + 1);
             ++Program.ticks;
             _varnolt_clock_tick(open.clock);
+            Program.sendIfDue();
         },
 
         arm: function(slot, interval) {

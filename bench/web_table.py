@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web page's rows of the window benchmark, in headless Chromium.
 
-web_table.py WEB_BUILD_DIR [--against NAME SITE_DIR] [--threads]
+web_table.py WEB_BUILD_DIR [--against NAME SITE_DIR] [--threads] [--runs N]
 
 Step rate and the CPU of all of the browser's processes at 1, 2, 10 and 100 ms,
 with the page served with the headers that isolate it across origins
@@ -29,7 +29,9 @@ and print beneath them.
 With --against, the same rows of another build's site (an earlier design,
 say) run in turns with this one's, named NAME. With --threads, each row's CPU
 also by the names of the browser's threads (the page's main thread and the
-browser's are both "chromium"), medians of the runs each.
+browser's are both "chromium"), medians of the runs each. With --runs N, each
+median is of N runs, not 3: for rows that differ by less than the point or
+two that one run's CPU moves from the next.
 """
 import json
 import os
@@ -48,7 +50,7 @@ INTERVALS = (1, 2, 10, 100)
 LOADED = ("index.html", "page.css", "page.js", "varnolt.js", "varnolt.wasm", "service-worker.js",
           "manifest.webmanifest", "icon-192.png")
 SECONDS = 5
-RUNS = 3
+RUNS = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
 STARTUP_RUNS = 15
 
 SHOWN = "!!document.querySelector('section.form:not([hidden])')"

@@ -26,7 +26,7 @@ mergeInto(LibraryManager.library, {
         decoder: null,
         reply: null,      // the page's answer to the question asked, once it came
         report: '',       // the page's open report dialog, as it last told
-        clocks: null,     // Every's clocks by id: {clock, interval, deadline} (a Map)
+        clocks: null,     // Every's clocks by id: {id, clock, interval, deadline} (a Map)
         lastClock: 0,
 
         init: function() {

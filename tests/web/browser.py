@@ -84,6 +84,10 @@ class Browser(BrowserProcess):
         self.socket = websocket.create_connection(target["webSocketDebuggerUrl"], timeout=60, suppress_origin=True)
         self.call("Runtime.enable")
         self.call("Page.enable")
+        # The page's workers, each in a session of its own as it starts. Asked
+        # again later, Chromium would attach a worker of the page before too,
+        # one that the page has left but that has not ended yet.
+        self.call("Target.setAutoAttach", autoAttach=True, waitForDebuggerOnStart=False, flatten=True)
         self.call("Emulation.setDeviceMetricsOverride", width=self.viewport[0], height=self.viewport[1],
                   deviceScaleFactor=1, mobile=False)
 
@@ -180,7 +184,6 @@ class Browser(BrowserProcess):
     def worker_evaluate(self, expression, seconds=10):
         """The value of expression in the dedicated worker the page's program
         runs in, once the worker is there."""
-        self.call("Target.setAutoAttach", autoAttach=True, waitForDebuggerOnStart=False, flatten=True)
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             attached = [e["params"] for e in self.events if e.get("method") == "Target.attachedToTarget"

@@ -99,15 +99,19 @@ def visit(page, url):
 
 def run_at_one_millisecond(page):
     """Sets the speed slider to 1 ms and ticks the box, by keys: the ticks the
-    page's clock makes in one second, and the seconds that took."""
+    program's clock makes in about a second, and the seconds that took, both
+    counted in the worker. The page's count is that of the last message,
+    older by up to a frame."""
     page.key("Tab", times=9)  # from temp0 to the speed slider
     page.key("Home")
     page.key("Tab", shift=True)
     page.key("space")
     page.wait_for("!!document.documentElement.dataset.timer", 3)
-    ticks, started = page.evaluate("Page.ticks"), time.monotonic()
+    counted = "[Program.ticks, performance.now()]"
+    first = page.worker_evaluate(counted)
     page.pump(1.0)
-    return page.evaluate("Page.ticks") - ticks, time.monotonic() - started
+    last = page.worker_evaluate(counted)
+    return last[0] - first[0], (last[1] - first[1]) / 1000
 
 
 def steps_at_one_millisecond(what, page):

@@ -71,7 +71,7 @@ mergeInto(LibraryManager.library, {
             Array.from(Driver.clocks.values()).forEach(function(running) {
                 var now = performance.now();
                 if (now < running.deadline || !Driver.clocks.has(running.id)) return;
-                running.deadline += running.interval * (Math.floor((now - running.deadline) / running.interval) + 1);
+                Program.advance(running, now);
                 _varnolt_driver_every(running.clock);
             });
             if (Program.sendDue) Program.send();

@@ -217,10 +217,15 @@ mergeInto(LibraryManager.library, {
         tickIfDue: function(open) {
             var now = performance.now();
             if (now < open.deadline) return;  // woken early, or the tick was taken already
-            open.deadline += open.interval * (Math.floor((now - open.deadline) / open.interval) + 1);
+            Program.advance(open, now);
             ++Program.ticks;
             _varnolt_clock_tick(open.clock);
             Program.sendIfDue();
+        },
+
+        // The deadline on to the next period still ahead: ticks due meanwhile merge.
+        advance: function(timed, now) {
+            timed.deadline += timed.interval * (Math.floor((now - timed.deadline) / timed.interval) + 1);
         },
 
         arm: function(slot, interval) {

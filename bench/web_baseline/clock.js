@@ -1,9 +1,30 @@
 // The yardstick's clock, as the simulator's page keeps its own: it waits for
-// each absolute deadline with Atomics.waitAsync and ticks there, ticks that
-// fell due while the thread was busy merging into one. A tick only counts.
-// Runs on the page's thread or in a worker.
+// each absolute deadline and ticks there, ticks that fell due while the thread
+// was busy merging into one. It waits with Atomics.waitAsync on shared memory
+// where the engine gives it, else with a setTimeout set from a message task,
+// which no nesting of timers stretches to 4 ms. A tick only counts. Runs on
+// the page's thread or in a worker.
+function baselineWait() {
+    if (self.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined' && Atomics.waitAsync) {
+        var cell = new Int32Array(new SharedArrayBuffer(4));
+        return function(delay, then) {
+            var wait = Atomics.waitAsync(cell, 0, 0, delay);
+            (wait.async ? wait.value : Promise.resolve()).then(then);
+        };
+    }
+    var channel = new MessageChannel(), waits = [];
+    channel.port1.onmessage = function() {
+        var wait = waits.shift();
+        setTimeout(wait.then, wait.delay);
+    };
+    return function(delay, then) {
+        waits.push({delay: delay, then: then});
+        channel.port2.postMessage(0);
+    };
+}
+
 function startBaselineClock(interval, onTick) {
-    var cell = new Int32Array(new SharedArrayBuffer(4));
+    var after = baselineWait();
     var deadline = performance.now() + interval;
     function wake() {
         var now = performance.now();
@@ -11,8 +32,7 @@ function startBaselineClock(interval, onTick) {
             deadline += interval * (Math.floor((now - deadline) / interval) + 1);
             onTick();
         }
-        var wait = Atomics.waitAsync(cell, 0, 0, Math.max(0, deadline - performance.now()));
-        (wait.async ? wait.value : Promise.resolve()).then(wake);
+        after(Math.max(0, deadline - performance.now()), wake);
     }
     wake();
 }

@@ -3,6 +3,7 @@ opened, expressions evaluated in it (their values of a primitive type), and
 real key and mouse input through input.performActions. The part of browser.py's Chromium driver that a smoke
 test needs."""
 
+import base64
 import json
 import re
 import shutil
@@ -12,7 +13,7 @@ import time
 
 import websocket
 
-from browser import BrowserProcess
+from browser import BrowserProcess, decode_png
 
 FIREFOX = shutil.which("firefox-esr") or shutil.which("firefox") or "/usr/bin/firefox-esr"
 
@@ -112,3 +113,10 @@ class Firefox(BrowserProcess):
             actions = [{"type": "keyDown", "value": SHIFT}, *actions, {"type": "keyUp", "value": SHIFT}]
         self.call("input.performActions", context=self.context,
                   actions=[{"type": "key", "id": "keyboard", "actions": actions}])
+
+    def screenshot(self, clip=None):
+        """The viewport's pixels, or those of the clip (x, y, width, height), as an Image."""
+        params = {"context": self.context}
+        if clip:
+            params["clip"] = {"type": "box", **dict(zip(("x", "y", "width", "height"), clip))}
+        return decode_png(base64.b64decode(self.call("browsingContext.captureScreenshot", **params)["data"]))

@@ -208,7 +208,7 @@ try:
         expect("the guard keeps it from reloading", 1, loads(page))
         expect("not isolated", False, page.evaluate("crossOriginIsolated"))
         ticks, elapsed = run_at_one_millisecond(page)
-        expect("the page names the fallback clock it got", "postTask",
+        expect("the page names the fallback clock it got", "message",
                page.evaluate("document.documentElement.dataset.timer"))
         expect("the fallback clock steps, never more often than a period has passed", True,
                0 < ticks <= elapsed * 1000 + 2)

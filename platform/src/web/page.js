@@ -38,6 +38,7 @@ var Page = {
         document.addEventListener('keydown', function(event) { Page.keyDown(event); }, true);
         document.addEventListener('mousedown', function(event) { Page.mouseDown(event); }, true);
         document.addEventListener('focusin', function() { Page.tellFocus(); });
+        addEventListener('resize', function() { Page.fit(); });
         document.addEventListener('visibilitychange', function() { Page.send('Hidden', 0, document.hidden ? 1 : 0); });
         var worker = Page.worker = new Worker(address);
         worker.addEventListener('message', function(event) { Page.receive(event.data); });
@@ -47,6 +48,17 @@ var Page = {
         });
         worker.postMessage({start: {fonts: Page.fonts()}});
         return worker;
+    },
+
+    // On a screen narrower than the window, the window is scaled to fit it
+    // whole, as a picture of it is; at its own size and above it is shown 1:1.
+    zoom: 1,
+    fit: function() {
+        var screen = document.getElementById('screen');
+        screen.style.zoom = '';
+        var scale = Math.min(1, document.documentElement.clientWidth / screen.scrollWidth);
+        screen.style.zoom = scale < 1 ? String(scale) : '';
+        Page.zoom = scale;
     },
 
     // The faces of the page's style sheets' @font-face rules, as FontFace takes them.
@@ -112,7 +124,7 @@ var Page = {
             if (document.hidden) Page.send('Hidden', 0, 1);
         }
         Page.ticks = message.ticks;
-        if (message.timer) document.documentElement.dataset.timer = message.timer;
+        if (message.timer && message.timer !== document.documentElement.dataset.timer) Page.tellClock(message.timer);
         message.properties.forEach(function(entry) {
             var due = Page.pending.get(entry[0]);
             if (!due) Page.pending.set(entry[0], entry[1]);
@@ -126,6 +138,21 @@ var Page = {
             Page.askFrame(false);
         }
         Page.answer(message.answer);
+    },
+
+    // The root element names the clock the program got; a line under the
+    // window says when it cannot hold the shortest intervals, and why.
+    tellClock: function(timer) {
+        document.documentElement.dataset.timer = timer;
+        var line = document.getElementById('clock');
+        if (!line || timer === 'waitAsync') return;
+        line.textContent = 'This page\'s clock cannot hold the shortest intervals: at a speed of a few ' +
+            'milliseconds the controller steps more slowly than set. ' +
+            (self.crossOriginIsolated
+                ? 'This browser gives pages no shared memory; Chromium and Firefox do.'
+                : 'The page is not isolated across origins. Reload it (not a forced reload) to have it ' +
+                  'isolated by the site\'s service worker, or serve the site with the two headers its read-me names.');
+        line.hidden = false;
     },
 
     // A frame for what came is asked once PAGE_FRAME_MILLISECONDS have passed
@@ -204,6 +231,8 @@ var Page = {
             case Call.ShowForm:
                 Page.putIn();  // all that is due is in place when it shows
                 element.node.hidden = false;
+                Page.status('');
+                Page.fit();
                 if (call[2] && !element.node.contains(document.activeElement)) Page.focus(call[2]);
                 break;
             case Call.HideForm: element.node.hidden = true; break;
@@ -242,7 +271,8 @@ var Page = {
                 node = document.createElement('section');
                 node.className = 'form';
                 node.hidden = true;
-                var bar = document.createElement('div');
+                // The window's caption is the page's heading.
+                var bar = document.createElement('h1');
                 bar.className = 'caption';
                 bar.id = 'caption-' + id;
                 var title = document.createElement('span');
@@ -385,11 +415,14 @@ var Page = {
         return range ? range.position : Number(input.value);
     },
 
+    // The thumb's width as the page shows it, scaled with the window.
+    thumbWidth: function() { return Page.shared.THUMB_WIDTH * Page.zoom; },
+
     // The thumb's travel: the input's width less the thumb's.
     trackBarValueAt: function(input, clientX) {
         var box = input.getBoundingClientRect();
         var min = Number(input.min), max = Number(input.max);
-        var thumb = Page.shared.THUMB_WIDTH;
+        var thumb = Page.thumbWidth();
         var travel = Math.max(1, box.width - thumb);
         var fraction = Math.min(1, Math.max(0, (clientX - box.left - thumb / 2) / travel));
         return Math.round(min + fraction * (max - min));
@@ -397,18 +430,18 @@ var Page = {
     // Where the thumb's whole pixels begin (at the position shown, or at
     // another), and whether a point lies on them.
     trackBarThumbLeft: function(input, value) {
-        return Math.round(Page.trackBarThumbX(input, value) - Page.shared.THUMB_WIDTH / 2);
+        return Math.round(Page.trackBarThumbX(input, value) - Page.thumbWidth() / 2);
     },
     onTrackBarThumb: function(input, clientX) {
         var left = Page.trackBarThumbLeft(input);
-        return clientX >= left && clientX < left + Page.shared.THUMB_WIDTH;
+        return clientX >= left && clientX < left + Page.thumbWidth();
     },
     trackBarThumbX: function(input, value) {
         var box = input.getBoundingClientRect();
         var min = Number(input.min), max = Number(input.max);
         var at = value === undefined ? Page.trackBarPosition(input) : value;
         var fraction = max > min ? (at - min) / (max - min) : 0;
-        var thumb = Page.shared.THUMB_WIDTH;
+        var thumb = Page.thumbWidth();
         return box.left + thumb / 2 + fraction * (box.width - thumb);
     },
 
@@ -445,16 +478,19 @@ var Page = {
                 case Property.AccessibleName:
                     if (value) inner.setAttribute('aria-label', value);
                     else inner.removeAttribute('aria-label');
+                    // An image without a name is decoration; one with a name has no empty alt to contradict it.
+                    if (element.kind === Kind.Image) {
+                        if (value) inner.removeAttribute('alt');
+                        else inner.alt = '';
+                    }
                     break;
                 case Property.Place:
                     // The first image of a lamp place stands for it: "on" while an
                     // image over it shows; the others and an empty place are left out.
                     if (value === 'over' || value === 'empty') {
                         node.setAttribute('aria-hidden', 'true');
-                        node.removeAttribute('role');
                     } else {
                         node.removeAttribute('aria-hidden');
-                        node.setAttribute('role', 'img');
                         node.setAttribute('aria-description', value);
                     }
                     break;
@@ -643,12 +679,17 @@ var Page = {
 
     // ---- The end
 
+    // The page's line of its own state, in English as the report is.
+    status: function(text) {
+        var line = document.getElementById('status');
+        if (line) line.textContent = text;
+    },
+
     end: function() {
         Page.ended = true;
         Page.worker.terminate();
         document.querySelectorAll('section.form').forEach(function(form) { form.inert = true; });
-        var status = document.getElementById('status');
-        if (status) status.textContent = 'The program has ended.';
+        Page.status('The program has ended.');
         document.documentElement.dataset.ended = 'true';
     },
 };

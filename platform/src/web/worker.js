@@ -171,14 +171,18 @@ mergeInto(LibraryManager.library, {
         // and ticks there; ticks that fell due while the worker was busy merge
         // into one, the deadline going on to the next period still ahead. A
         // worker of a page isolated across origins waits with Atomics.waitAsync,
-        // which the browser neither stretches to 4 ms nor throttles; any other
-        // with scheduler.postTask, or setTimeout where there is none. Waiting
+        // which the browser neither stretches to 4 ms nor throttles. Without
+        // it, each wait is a setTimeout set from a message task of the
+        // worker's own channel: a timer set from a timer is stretched to 4 ms
+        // once five are nested, one set from a message never is. Waiting
         // asynchronously leaves the worker free for the page's messages.
 
         SLOTS: 64,
         slots: [],        // by slot: {clock, generation, interval, deadline} while open
         generations: [],  // by slot: the last generation it armed
         cell: null,       // what Atomics.waitAsync waits on; nothing ever wakes it
+        channel: null,    // the message clock's channel, and its waits in the order posted
+        waits: [],
         ticks: 0,         // the ticks handed to the program, which the page shows the benchmark
 
         startClock: function() {
@@ -187,7 +191,12 @@ mergeInto(LibraryManager.library, {
                 Program.cell = new Int32Array(new SharedArrayBuffer(4));
                 Program.timer = 'waitAsync';
             } else {
-                Program.timer = self.scheduler && self.scheduler.postTask ? 'postTask' : 'setTimeout';
+                Program.channel = new MessageChannel();
+                Program.channel.port1.onmessage = function() {
+                    var wait = Program.waits.shift();
+                    setTimeout(wait.then, wait.delay);
+                };
+                Program.timer = 'message';
             }
         },
 
@@ -195,10 +204,9 @@ mergeInto(LibraryManager.library, {
             if (Program.timer === 'waitAsync') {
                 var wait = Atomics.waitAsync(Program.cell, 0, 0, delay);
                 (wait.async ? wait.value : Promise.resolve()).then(then);
-            } else if (Program.timer === 'postTask') {
-                scheduler.postTask(then, {delay: delay});
             } else {
-                setTimeout(then, delay);
+                Program.waits.push({delay: delay, then: then});
+                Program.channel.port2.postMessage(0);
             }
         },
 

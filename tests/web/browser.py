@@ -337,6 +337,11 @@ class Image:
         """0xRRGGBB."""
         return self.pixels[y * self.width + x]
 
+    def crop(self, left, top, width, height):
+        left, top, width, height = (round(v) for v in (left, top, width, height))
+        return Image(width, height, [self.pixels[y * self.width + x]
+                                     for y in range(top, top + height) for x in range(left, left + width)])
+
 
 def decode_png(data):
     """An 8-bit RGB or RGBA PNG without interlacing, as Chromium writes them."""

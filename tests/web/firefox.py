@@ -1,7 +1,8 @@
 """Headless Firefox driven over WebDriver BiDi, its remote protocol: a page
-opened, expressions evaluated in it (their values of a primitive type), and
-real key and mouse input through input.performActions. The part of browser.py's Chromium driver that a smoke
-test needs."""
+opened at a pinned viewport, expressions evaluated in it (their values through
+JSON), real key and mouse input through input.performActions, and
+screenshots as pixels: the part of browser.py's Chromium driver that the
+tests of every engine need."""
 
 import base64
 import json
@@ -14,13 +15,9 @@ import time
 import websocket
 
 from browser import BrowserProcess, decode_png
+from webdriver import key_actions, pointer_actions
 
 FIREFOX = shutil.which("firefox-esr") or shutil.which("firefox") or "/usr/bin/firefox-esr"
-
-# WebDriver's key values for the keys the tests press.
-KEYS = {"Tab": "\ue004", "Return": "\ue007", "space": " ", "Home": "\ue011", "End": "\ue010",
-        "Left": "\ue012", "Up": "\ue013", "Right": "\ue014", "Down": "\ue015"}
-SHIFT = "\ue008"
 
 # A profile that asks nothing and fetches nothing on its first start.
 PREFERENCES = """
@@ -62,6 +59,7 @@ class Firefox(BrowserProcess):
         self.next_id = 0
         self.call("session.new", capabilities={})
         self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+        self.call("browsingContext.setViewport", context=self.context, viewport={"width": width, "height": height})
 
     def close(self):
         try:
@@ -86,12 +84,15 @@ class Firefox(BrowserProcess):
         self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
 
     def evaluate(self, expression, await_promise=False):
-        answer = self.call("script.evaluate", expression=expression, target={"context": self.context},
+        """The expression's value, through JSON: arrays and objects too."""
+        wrapped = (f"Promise.resolve({expression}).then(value => JSON.stringify(value))" if await_promise
+                   else f"JSON.stringify({expression})")
+        answer = self.call("script.evaluate", expression=wrapped, target={"context": self.context},
                            awaitPromise=await_promise)
         if answer["type"] == "exception":
             raise PageError(f"{expression}: {answer['exceptionDetails'].get('text')}")
         result = answer["result"]
-        return result.get("value") if result["type"] in ("string", "number", "boolean") else None
+        return json.loads(result["value"]) if result["type"] == "string" else None
 
     def wait_for(self, expression, seconds=10):
         deadline = time.monotonic() + seconds
@@ -101,18 +102,15 @@ class Firefox(BrowserProcess):
             time.sleep(0.05)
         return False
 
-    def click(self, x, y):
-        self.call("input.performActions", context=self.context, actions=[
-            {"type": "pointer", "id": "mouse", "actions": [
-                {"type": "pointerMove", "x": round(x), "y": round(y)},
-                {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}])
+    def pump(self, seconds):
+        time.sleep(seconds)
 
-    def key(self, name, shift=False):
-        actions = [{"type": "keyDown", "value": KEYS[name]}, {"type": "keyUp", "value": KEYS[name]}]
-        if shift:
-            actions = [{"type": "keyDown", "value": SHIFT}, *actions, {"type": "keyUp", "value": SHIFT}]
+    def click(self, x, y):
         self.call("input.performActions", context=self.context,
-                  actions=[{"type": "key", "id": "keyboard", "actions": actions}])
+                  actions=pointer_actions(("move", x, y), ("down",), ("up",)))
+
+    def key(self, name, shift=False, times=1):
+        self.call("input.performActions", context=self.context, actions=key_actions(name, shift, times))
 
     def screenshot(self, clip=None):
         """The viewport's pixels, or those of the clip (x, y, width, height), as an Image."""

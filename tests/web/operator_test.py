@@ -18,49 +18,13 @@ import browser  # noqa: E402
 from checks import expect, finish  # noqa: E402
 from lamps import Lamps  # noqa: E402
 import scenario  # noqa: E402
+from page_program import PageProgram, centre_of, focused, settle, text_of, value_of  # noqa: E402
 import site_server  # noqa: E402
 
 site, resources = sys.argv[1], sys.argv[2]
 
 
 LAMPS = Lamps(resources)
-
-
-# The places from the layout, whether or not they show anything.
-PLACES = "[0,1,2,3,4,5,6,7].map(i => { const e = document.querySelector(`[data-name=ledOff${i}]`);" \
-         "const r = e.parentNode.getBoundingClientRect();" \
-         "return [Math.round(r.left) + parseInt(e.style.left), Math.round(r.top) + parseInt(e.style.top)]; })"
-
-
-def lamps(page):
-    """The lamp places, from a picture of the column they stand in."""
-    settle(page)
-    places = page.evaluate(PLACES)
-    left, top = min(x for x, _ in places), min(y for _, y in places)
-    bottom = max(y for _, y in places) + 17
-    image = page.screenshot((left, top, 17, bottom - top))
-    return LAMPS.all(lambda x, y: image.pixel(x - left, y - top),
-                     {f"ledOff{fan}": place for fan, place in enumerate(places)})
-
-
-def text_of(page, name):
-    settle(page)
-    return page.evaluate(f"document.querySelector('[data-name={name}]').textContent")
-
-
-def value_of(page, name):
-    settle(page)
-    return page.evaluate(f"Number(document.querySelector('[data-name={name}] input').value)")
-
-
-def focused(page):
-    settle(page)
-    return page.evaluate("(document.activeElement.closest('[data-name]') || {dataset: {}}).dataset.name || '(none)'")
-
-
-def centre_of(page, name):
-    return page.evaluate(f"(() => {{ const r = document.querySelector('[data-name={name}]')"
-                         ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
 
 
 def channel_at(page, name, value):
@@ -111,54 +75,6 @@ def counter(page):
     return int(words[-1]) if words[-1].isdigit() else None
 
 
-def settle(page):
-    """Waits until the page has put in all the program had changed and drawn it."""
-    page.evaluate("Page.sync()", True)
-    page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))", True)
-
-
-class PageProgram:
-    """The scenario's driver for the page."""
-
-    def __init__(self, page, address):
-        self.page, self.address = page, address
-
-    def key(self, name, times=1, shift=False):
-        self.page.key(name, shift=shift, times=times)
-
-    def click(self, name):
-        self.page.click(*centre_of(self.page, name))
-
-    def lamps(self):
-        return lamps(self.page)
-
-    def counter(self):
-        return text_of(self.page, "Label1")
-
-    def readouts(self):
-        return (text_of(self.page, "Label1"), text_of(self.page, "Label2"))
-
-    def focused(self):
-        return focused(self.page)
-
-    def value(self, name):
-        return value_of(self.page, name)
-
-    def checked(self, name):
-        return self.page.evaluate(f"document.querySelector('[data-name={name}] input').checked")
-
-    def pause(self, seconds):
-        self.page.pump(seconds)
-
-    def restart(self):
-        self.page.navigate(self.address)
-        self.page.wait_for("!!document.querySelector('section.form:not([hidden])')")
-        settle(self.page)
-
-    def close(self):
-        return None  # the page's window has no close button; the page ends with the tab
-
-
 server = site_server.start(site)
 url = f"http://127.0.0.1:{server.server_address[1]}/"
 
@@ -187,7 +103,7 @@ with browser.Browser() as page:
     expect("the program measures the labels' texts as wide as the page does", [], label_widths_differ(page))
 
     # ---- the operator's scenario, as on every platform
-    scenario.run(PageProgram(page, url), expect)
+    scenario.run(PageProgram(page, url, LAMPS), expect)
     expect("and the readouts' texts after the run too", [], label_widths_differ(page))
     expect("the isolated page's clock waits with Atomics.waitAsync", "waitAsync",
            page.evaluate("document.documentElement.dataset.timer"))

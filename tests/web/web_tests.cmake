@@ -1,5 +1,6 @@
-# The browser's tests: each runs in headless Chromium, driven over the DevTools
-# protocol by Debian's Python. Included from tests/CMakeLists.txt.
+# The browser's tests, driven by Debian's Python: in headless Chromium over the
+# DevTools protocol, and the real page also in Firefox over WebDriver BiDi and
+# in WebKitGTK over WebDriver. Included from tests/CMakeLists.txt.
 set(web_python /usr/bin/python3)
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
 
@@ -12,6 +13,13 @@ set_tests_properties(web_operator PROPERTIES TIMEOUT 180)
 # protocol: it opens, steps and runs at 1 ms.
 add_test(NAME web_firefox COMMAND ${web_python} ${web_dir}/firefox_test.py ${PROJECT_BINARY_DIR}/site)
 set_tests_properties(web_firefox PROPERTIES TIMEOUT 180)
+
+# The real page in each engine Debian ships, Chromium, Firefox and WebKit: the
+# sliders and lamps look as in Chromium, a click steps, and the operator's
+# scenario holds in Firefox and WebKit.
+add_test(NAME web_engines
+    COMMAND ${web_python} ${web_dir}/engines_test.py ${PROJECT_BINARY_DIR}/site ${PROJECT_SOURCE_DIR}/resources)
+set_tests_properties(web_engines PROPERTIES TIMEOUT 600)
 
 # The site on a static host that sends no headers, with the server gone, as a
 # new version, after a forced reload and from a file; and installable.

@@ -10,7 +10,7 @@ with the page served with the headers that isolate it across origins
 harness does, and in a tab that another tab in front has hidden; at 1 ms, the
 page from a server that sends no headers, isolated by the site's service
 worker after its first reload, and the same page after a forced reload, which
-bypasses the worker (scheduler.postTask); from a press (Space on the step
+bypasses the worker (the message clock); from a press (Space on the step
 button) to the frame that draws its step; start-up from navigation to the
 first frame that shows the window; and the size of what the page loads but
 the font. Steps are counted where the clock calls into the program; the

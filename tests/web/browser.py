@@ -225,6 +225,15 @@ class Browser(BrowserProcess):
         self.call("Page.navigate", url=url)
         self._wait_for_load(url)
 
+    def reload(self):
+        """Reloads the page as the Reload button does; returns at once."""
+        self.call("Page.reload")
+
+    def back(self):
+        """Goes one page back in the tab's history, as the Back button does; returns at once."""
+        history = self.call("Page.getNavigationHistory")
+        self.call("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
+
     def forced_reload(self):
         """Reloads the page as Shift+Reload does, past every cache and the
         service worker."""

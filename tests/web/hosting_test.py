@@ -1,6 +1,7 @@
 """The site on a plain static host, as a user gets it: a server that sends no
 headers of its own (Python's http.server), the site's service worker making the
-page isolated after one reload, the page opened again with the server gone, a
+page isolated after one reload, a reload straight after that first visit and
+back from another page, the page opened again with the server gone, a
 new version taken whole at the visit after the one that fetched it, a forced
 reload on the fallback clock, the page opened from a file, and the manifest
 that makes it installable; in headless Chromium over the DevTools protocol.
@@ -56,6 +57,16 @@ class PlainServer:
 def shown(page):
     """Waits for the window, through any reload the page makes meanwhile."""
     return page.wait_through_reloads(SHOWN)
+
+
+def shown_anew(page, go, restored_too=False):
+    """Whether, within 5 s of go(), a page of the site shows the window,
+    isolated: a new one, or with restored_too one that the browser restored
+    as it was left."""
+    before = page.evaluate("performance.timeOrigin")
+    go()
+    anew = "true" if restored_too else f"performance.timeOrigin !== {before!r}"
+    return page.wait_through_reloads(f"{anew} && crossOriginIsolated && {SHOWN}", 5)
 
 
 def comes_true(page, promise, seconds):
@@ -173,6 +184,13 @@ try:
         steps_at_one_millisecond("the isolated page steps at 1 ms", page)
         expect("its clock waits with Atomics.waitAsync", "waitAsync",
                page.evaluate("document.documentElement.dataset.timer"))
+
+        # ---- the visits straight after: a reload, and back after another page
+        expect("a reload straight after the first visit shows the window, isolated, within 5 s", True,
+               shown_anew(page, page.reload))
+        page.navigate("about:blank")
+        expect("back from another page shows the window, isolated, within 5 s", True,
+               shown_anew(page, page.back, restored_too=True))
 
         # ---- the server gone
         server.stop()

@@ -3,7 +3,11 @@
 take PNG icons, with varnolt-64.png and varnolt-128.png: the same pixels made
 two and four times as large, each pixel a square, so that the 16-colour picture
 stays crisp in software centres; varnolt-192.png and varnolt-512.png, six and
-sixteen times as large, are the web page's icons when a browser installs it. The icon is one 32 x 32 image in the 16 standard colours with a 1-bit
+sixteen times as large, are the web page's icons when a browser installs it,
+and varnolt-maskable-512.png is its icon for launchers that cut icons to a
+shape of their own: the picture nine times as large on the window's face
+colour, within the middle circle of four fifths of the width that every such
+shape leaves whole. The icon is one 32 x 32 image in the 16 standard colours with a 1-bit
 transparency mask, showing four tall blue office blocks with lit yellow windows,
 cyan edges along their tops and left sides and navy shading on their right sides.
 smallicon.ico is the same drawing made by hand at 16 x 16, for the window's
@@ -24,6 +28,9 @@ PALETTE = [
     (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
 ]
 NAVY, YELLOW, BLUE, CYAN = 4, 11, 12, 14
+# The window's face colour, which only the maskable PNG uses, behind the picture.
+FACE = len(PALETTE)
+PNG_COLOURS = PALETTE + [(239, 239, 239)]
 
 
 class Drawing:
@@ -83,13 +90,24 @@ def scaled(pixels, factor):
     return [[index for index in row for _ in range(factor)] for row in pixels for _ in range(factor)]
 
 
+def on_face(pixels, size):
+    """The pixels in the middle of a square of that size filled with the face colour."""
+    offset = (size - len(pixels)) // 2
+    canvas = [[FACE] * size for _ in range(size)]
+    for y, row in enumerate(pixels):
+        for x, index in enumerate(row):
+            if index is not None:
+                canvas[offset + y][offset + x] = index
+    return canvas
+
+
 def png(pixels):
     size = len(pixels)
     raw = bytearray()
     for row in pixels:
         raw.append(0)  # no filter
         for index in row:
-            raw += bytes(PALETTE[index]) + b"\xff" if index is not None else bytes(4)
+            raw += bytes(PNG_COLOURS[index]) + b"\xff" if index is not None else bytes(4)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
@@ -109,6 +127,8 @@ def main():
                          ("varnolt-192.png", 6), ("varnolt-512.png", 16)):
         with open(os.path.join(folder, name), "wb") as out:
             out.write(png(scaled(pixels, factor)))
+    with open(os.path.join(folder, "varnolt-maskable-512.png"), "wb") as out:
+        out.write(png(on_face(scaled(pixels, 9), 512)))
 
 
 if __name__ == "__main__":

@@ -2,9 +2,12 @@
 // each absolute deadline and ticks there, ticks that fell due while the thread
 // was busy merging into one. It waits with Atomics.waitAsync on shared memory
 // where the engine gives it, else with a setTimeout set from a message task,
-// which no nesting of timers stretches to 4 ms. A tick only counts. Runs on
-// the page's thread or in a worker.
-function baselineWait() {
+// which no nesting of timers stretches to 4 ms. With clock "timeout" it waits
+// with a setTimeout set from the last, as a plain page does: what the message
+// clock is held against where there is no shared memory. A tick only counts.
+// Runs on the page's thread or in a worker.
+function baselineWait(clock) {
+    if (clock === 'timeout') return function(delay, then) { setTimeout(then, delay); };
     if (self.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined' && Atomics.waitAsync) {
         var cell = new Int32Array(new SharedArrayBuffer(4));
         return function(delay, then) {
@@ -23,8 +26,8 @@ function baselineWait() {
     };
 }
 
-function startBaselineClock(interval, onTick) {
-    var after = baselineWait();
+function startBaselineClock(interval, clock, onTick) {
+    var after = baselineWait(clock);
     var deadline = performance.now() + interval;
     function wake() {
         var now = performance.now();
@@ -42,7 +45,7 @@ if (typeof document === 'undefined') {
     // the page at most every 40 ms, as the simulator's page draws.
     onmessage = function(event) {
         var ticks = 0, told = 0;
-        startBaselineClock(event.data.interval, function() {
+        startBaselineClock(event.data.interval, event.data.clock, function() {
             ++ticks;
             var now = performance.now();
             if (now - told < 40) return;

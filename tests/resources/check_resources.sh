@@ -25,7 +25,7 @@ check() {  # check "what" command...
 python3 "$resources/make_lamps.py" "$work"
 python3 "$resources/make_icon.py" "$work"
 for file in lamp_off.bmp lamp_on.bmp mainicon.ico smallicon.ico varnolt.png varnolt-64.png varnolt-128.png \
-    varnolt-192.png varnolt-512.png; do
+    varnolt-192.png varnolt-512.png varnolt-maskable-512.png; do
     check "$file is what its generator makes" cmp "$work/$file" "$resources/$file"
 done
 

@@ -49,6 +49,35 @@ class BrowserProcess:
             self.process.kill()
         shutil.rmtree(self.profile, ignore_errors=True)
 
+    def cpu_seconds(self):
+        """User and system time of every process of the browser, so far."""
+        ticks = os.sysconf("SC_CLK_TCK")
+        total = 0
+        for pid in self.process_tree():
+            try:
+                with open(f"/proc/{pid}/stat") as file:
+                    fields = file.read().rsplit(")", 1)[1].split()
+                total += int(fields[11]) + int(fields[12])
+            except (FileNotFoundError, ProcessLookupError):
+                pass
+        return total / ticks
+
+    def process_tree(self):
+        children = {}
+        for stat in glob.glob("/proc/[0-9]*/stat"):
+            try:
+                with open(stat) as file:
+                    fields = file.read().rsplit(")", 1)[1].split()
+            except (FileNotFoundError, ProcessLookupError):
+                continue
+            children.setdefault(int(fields[1]), []).append(int(stat.split("/")[2]))
+        tree, todo = [], [self.process.pid]
+        while todo:
+            pid = todo.pop()
+            tree.append(pid)
+            todo.extend(children.get(pid, []))
+        return tree
+
     def __enter__(self):
         return self
 
@@ -278,6 +307,14 @@ class Browser(BrowserProcess):
     def release(self, x, y):
         self.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
 
+    def touch(self, *points):
+        """A finger put down at the first point, moved through the others and lifted."""
+        (x, y), *rest = points
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        for x, y in rest:
+            self.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     def wheel(self, x, y, delta_y):
         self.call("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=delta_y)
 
@@ -290,19 +327,6 @@ class Browser(BrowserProcess):
             params["clip"] = dict(zip(("x", "y", "width", "height"), clip), scale=1)
         data = self.call("Page.captureScreenshot", **params)["data"]
         return decode_png(base64.b64decode(data))
-
-    def cpu_seconds(self):
-        """User and system time of every process of the browser, so far."""
-        ticks = os.sysconf("SC_CLK_TCK")
-        total = 0
-        for pid in self.process_tree():
-            try:
-                with open(f"/proc/{pid}/stat") as file:
-                    fields = file.read().rsplit(")", 1)[1].split()
-                total += int(fields[11]) + int(fields[12])
-            except (FileNotFoundError, ProcessLookupError):
-                pass
-        return total / ticks
 
     def cpu_seconds_by_thread(self):
         """User and system time of the browser's live threads so far, summed by
@@ -320,23 +344,6 @@ class Browser(BrowserProcess):
                 fields = text.rsplit(")", 1)[1].split()
                 by_name[name] = by_name.get(name, 0) + (int(fields[11]) + int(fields[12])) / ticks
         return by_name
-
-    def process_tree(self):
-        children = {}
-        for stat in glob.glob("/proc/[0-9]*/stat"):
-            try:
-                with open(stat) as file:
-                    fields = file.read().rsplit(")", 1)[1].split()
-            except (FileNotFoundError, ProcessLookupError):
-                continue
-            children.setdefault(int(fields[1]), []).append(int(stat.split("/")[2]))
-        tree, todo = [], [self.process.pid]
-        while todo:
-            pid = todo.pop()
-            tree.append(pid)
-            todo.extend(children.get(pid, []))
-        return tree
-
 
 class Image:
     def __init__(self, width, height, pixels):

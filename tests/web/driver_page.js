@@ -66,12 +66,14 @@ var Driver = {
     LOCK: 0, SENT: 1, USED: 2, HEADER_BYTES: 16,
     MAILBOX_BYTES: 16 << 20,  // room for the largest screenshot's reply a few times over
     mailbox: null,
+    postToWorker: null,  // the worker's own postMessage, for what goes before the program runs
     waiting: [],  // records that have not fit in the mailbox yet
     retry: 0,
 
     // Appends the message to the mailbox and wakes the worker; what does not fit
     // waits until the worker has taken what is there.
-    post: function(message) {
+    post: function(message, transfer) {
+        if (message.start) return Driver.postToWorker(message, transfer);  // the fonts, before the program runs
         Driver.waiting.push(new TextEncoder().encode(JSON.stringify(message)));
         Driver.deliver();
     },
@@ -102,6 +104,7 @@ var Driver = {
     listen: function(worker) {
         Driver.mailbox = new SharedArrayBuffer(Driver.HEADER_BYTES + Driver.MAILBOX_BYTES);
         worker.postMessage({driverMailbox: Driver.mailbox});
+        Driver.postToWorker = worker.postMessage.bind(worker);
         worker.postMessage = Driver.post;
         var told = '';
         new MutationObserver(function() {

@@ -114,6 +114,8 @@ for engine, Driver, stand_ins in ENGINES:
         page.wait_for(SHOWN, 30)
         rate, clock = steps_at_one_millisecond(program)
         print(f"{engine} at 1 ms: {rate:.1f} steps/s on the {clock} clock")
+        expect(f"{engine}: a line under the window says so where the clock cannot hold 1 ms", clock != "waitAsync",
+               not page.evaluate("document.getElementById('clock').hidden"))
         expect(f"{engine}: the controller steps on its own at 1 ms", True, rate > 0)
 
         page.navigate(url)

@@ -10,8 +10,6 @@ that makes it installable; in headless Chromium over the DevTools protocol.
 import os
 import re
 import shutil
-import socket
-import subprocess
 import sys
 import tempfile
 import time
@@ -19,39 +17,11 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 from checks import expect, finish  # noqa: E402
+import site_server  # noqa: E402
 
 site = sys.argv[1]
 
 SHOWN = "!!document.querySelector('section.form:not([hidden])')"
-
-
-class PlainServer:
-    """python3 -m http.server on a folder, on one port for as long as the test
-    runs, so that every start serves the same origin."""
-
-    def __init__(self, folder):
-        self.folder = folder
-        with socket.socket() as probe:
-            probe.bind(("127.0.0.1", 0))
-            self.port = probe.getsockname()[1]
-        self.process = None
-
-    def start(self):
-        self.process = subprocess.Popen(
-            [sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "--directory", self.folder, str(self.port)],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
-                return
-            except OSError:
-                time.sleep(0.05)
-        raise RuntimeError("the plain server did not start")
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(10)
 
 
 def shown(page):
@@ -166,7 +136,7 @@ def rebuild_with_another_version(source, target):
 served = tempfile.mkdtemp(prefix="varnolt-site-")
 for name in os.listdir(site):
     shutil.copy(os.path.join(site, name), served)
-server = PlainServer(served)
+server = site_server.PlainServer(served)
 server.start()
 url = f"http://127.0.0.1:{server.port}/"
 
@@ -206,7 +176,7 @@ try:
         expect("all of whose files are of that version", ["first"] * 4, site_version(page))
         expect("the new version is fetched whole meanwhile", True,
                comes_true(page, "navigator.serviceWorker.getRegistration().then(r => !!r && !!r.waiting)", 20))
-        expect("into a cache of its own", 10,
+        expect("into a cache of its own", 11,
                page.evaluate("caches.keys().then(k => k.find(n => n.startsWith('varnolt-99.')))"
                              ".then(n => caches.open(n)).then(c => c.keys()).then(k => k.length)", True))
         page.new_tab()
@@ -228,6 +198,9 @@ try:
         ticks, elapsed = run_at_one_millisecond(page)
         expect("the page names the fallback clock it got", "message",
                page.evaluate("document.documentElement.dataset.timer"))
+        expect("and says under the window that the shortest intervals run slower, and how to get the full rate",
+               [False, True], page.evaluate("(line => [line.hidden, line.textContent.includes('Reload it')])"
+                                            "(document.getElementById('clock'))"))
         expect("the fallback clock steps, never more often than a period has passed", True,
                0 < ticks <= elapsed * 1000 + 2)
 

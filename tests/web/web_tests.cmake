@@ -21,6 +21,16 @@ add_test(NAME web_engines
     COMMAND ${web_python} ${web_dir}/engines_test.py ${PROJECT_BINARY_DIR}/site ${PROJECT_SOURCE_DIR}/resources)
 set_tests_properties(web_engines PROPERTIES TIMEOUT 600)
 
+# What the page shows around the window: that it starts, that it needs
+# scripts, and the window scaled to a narrow screen, used by touch.
+add_test(NAME web_screens COMMAND ${web_python} ${web_dir}/screens_test.py ${PROJECT_BINARY_DIR}/site)
+set_tests_properties(web_screens PROPERTIES TIMEOUT 180)
+
+# The real page as Lighthouse and axe-core judge it, at the versions that
+# tests/web/audit/package-lock.json pins, which the test installs with npm.
+add_test(NAME web_audit COMMAND ${web_python} ${web_dir}/audit_test.py ${PROJECT_BINARY_DIR}/site ${PROJECT_BINARY_DIR})
+set_tests_properties(web_audit PROPERTIES TIMEOUT 600)
+
 # The site on a static host that sends no headers, with the server gone, as a
 # new version, after a forced reload and from a file; and installable.
 add_test(NAME web_hosting COMMAND ${web_python} ${web_dir}/hosting_test.py ${PROJECT_BINARY_DIR}/site)

@@ -45,9 +45,39 @@ var Page = {
         worker.addEventListener('error', function(event) {
             console.error('The program failed: ' + event.message);
             Page.awaited = 0;  // no answer may come
+            if (!document.querySelector('section.form:not([hidden])')) {
+                Page.status('The program could not start: ' + event.message);
+            }
         });
-        worker.postMessage({start: {fonts: Page.fonts()}});
+        Page.loadFonts().then(function(fonts) {
+            worker.postMessage({start: {fonts: fonts}}, fonts.map(function(font) { return font.data; }));
+        });
         return worker;
+    },
+
+    // The window's font: Liberation Serif Bold has the metrics of the
+    // layout's Times New Roman.
+    FONTS: [{family: 'Times New Roman', address: 'LiberationSerif-Bold.ttf', descriptors: {weight: 'bold'}}],
+
+    // Each font is fetched once, for the page and for the worker: the page's
+    // face is made from the bytes, and a copy of them goes to the worker. A
+    // font that cannot be had is left out, and the text falls back.
+    loadFonts: function() {
+        return Promise.all(Page.FONTS.map(function(font) {
+            return fetch(new URL(font.address, document.baseURI)).then(function(answer) {
+                if (!answer.ok) throw new Error(answer.status + ' ' + answer.statusText);
+                return answer.arrayBuffer();
+            }).then(function(data) {
+                var face = new FontFace(font.family, data, font.descriptors);
+                document.fonts.add(face);
+                return face.loaded.then(function() {
+                    return {family: font.family, descriptors: font.descriptors, data: data.slice(0)};
+                });
+            }).catch(function(error) {
+                console.warn('The font ' + font.address + ' could not be loaded: ' + error);
+                return null;
+            });
+        })).then(function(fonts) { return fonts.filter(Boolean); });
     },
 
     // On a screen narrower than the window, the window is scaled to fit it
@@ -59,23 +89,6 @@ var Page = {
         var scale = Math.min(1, document.documentElement.clientWidth / screen.scrollWidth);
         screen.style.zoom = scale < 1 ? String(scale) : '';
         Page.zoom = scale;
-    },
-
-    // The faces of the page's style sheets' @font-face rules, as FontFace takes them.
-    fonts: function() {
-        var fonts = [];
-        Array.from(document.styleSheets).forEach(function(sheet) {
-            Array.from(sheet.cssRules).forEach(function(rule) {
-                if (!(rule instanceof CSSFontFaceRule)) return;
-                var style = rule.style;
-                var source = style.getPropertyValue('src').replace(/url\(\s*(["']?)([^"')]+)\1\s*\)/g,
-                    function(whole, quote, address) { return 'url("' + new URL(address, sheet.href).href + '")'; });
-                fonts.push({family: style.getPropertyValue('font-family').replace(/^["']|["']$/g, ''), source: source,
-                            descriptors: {weight: style.getPropertyValue('font-weight') || 'normal',
-                                          style: style.getPropertyValue('font-style') || 'normal'}});
-            });
-        });
-        return fonts;
     },
 
     // Input for the program: what (a name of PageInput) on the element, with a

@@ -81,7 +81,7 @@ mergeInto(LibraryManager.library, {
 
         start: function(start) {
             var loads = start.fonts.map(function(font) {
-                var face = new FontFace(font.family, font.source, font.descriptors);
+                var face = new FontFace(font.family, font.data, font.descriptors);
                 self.fonts.add(face);
                 return face.load();
             });

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The web page at 1 ms in each browser engine Debian ships, beside the
+yardstick in the same engine.
+
+engines_table.py WEB_BUILD_DIR [--runs N]
+
+For Chromium, Firefox ESR and WebKitGTK (MiniBrowser through WebKitWebDriver,
+on an Xvfb display of its own), each at a 1000 x 700 viewport and served with
+the headers that isolate it: the simulator at 1 ms (the speed slider set and
+the box ticked by the operator's keys) and the yardstick (web_baseline/: the
+same clock in a worker, counting and showing one line at most every 40 ms),
+in turns, N runs each (3 unless told), with the clock each got, its steps a
+second and the CPU of all of the engine's processes (the X server's not
+counted). Where the engine gives no shared memory, the yardstick also runs on
+plain nested timeouts, the clock the message clock stands in for. The
+medians print as one table.
+"""
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+import browser  # noqa: E402
+import firefox  # noqa: E402
+from page_program import SHOWN, PageProgram, settle  # noqa: E402
+import site_server  # noqa: E402
+import webkit  # noqa: E402
+
+VIEWPORT = (1000, 700)
+SECONDS = 5
+RUNS = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
+ENGINES = (("Chromium", browser.Browser, {}), ("Firefox", firefox.Firefox, {"click_for_activation": True}),
+           ("WebKit", webkit.WebKit, {"shift_tab_by_tabs": True}))
+
+
+def counted(page, count):
+    """count (an expression of the page) per second, and the engine's CPU share."""
+    page.pump(2.0)  # past the first seconds, in which the engine compiles and settles
+    first, cpu, started = page.evaluate(count), page.cpu_seconds(), time.monotonic()
+    page.pump(SECONDS)
+    elapsed = time.monotonic() - started
+    return (page.evaluate(count) - first) / elapsed, 100 * (page.cpu_seconds() - cpu) / elapsed
+
+
+def simulator(Driver, stand_ins, url):
+    with Driver(*VIEWPORT) as page:
+        page.navigate(url)
+        page.wait_for(SHOWN, 30)
+        settle(page)
+        program = PageProgram(page, url, None, **stand_ins)
+        program.key("Tab", times=9)
+        program.key("Home")
+        program.key("Tab", shift=True)
+        program.key("space")
+        page.pump(0.2)
+        clock = page.evaluate("document.documentElement.dataset.timer")
+        return (*counted(page, "Page.ticks"), clock)
+
+
+def yardstick(Driver, url, clock=""):
+    with Driver(*VIEWPORT) as page:
+        page.navigate(f"{url}?thread=worker&draw=1&interval=1&clock={clock}")
+        page.wait_for("typeof ticks === 'number'", 10)
+        shared = page.evaluate("self.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined'")
+        return (*counted(page, "ticks"), clock or ("waitAsync" if shared else "message"))
+
+
+def median_row(runs):
+    return statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs), runs[0][2]
+
+
+site = site_server.start(os.path.join(sys.argv[1], "site"))
+baseline = site_server.start(os.path.join(HERE, "web_baseline"))
+site_url = f"http://127.0.0.1:{site.server_address[1]}/"
+baseline_url = f"http://127.0.0.1:{baseline.server_address[1]}/"
+
+print(f"At 1 ms, {VIEWPORT[0]} x {VIEWPORT[1]}, medians of {RUNS} runs of {SECONDS} s, in turns:")
+print("| engine | what | clock | steps/s | CPU % | steps/s of the yardstick | CPU over it, points |")
+print("|---|---|---|---|---|---|---|")
+for engine, Driver, stand_ins in ENGINES:
+    ours, theirs, plain = [], [], []
+    for _ in range(RUNS):
+        ours.append(simulator(Driver, stand_ins, site_url))
+        theirs.append(yardstick(Driver, baseline_url))
+        if theirs[-1][2] != "waitAsync":
+            plain.append(yardstick(Driver, baseline_url, "timeout"))
+    yard = median_row(theirs)
+    for what, runs in (("the simulator", ours), ("yardstick", theirs), ("yardstick, plain timeouts", plain)):
+        if not runs:
+            continue
+        steps, cpu, clock = median_row(runs)
+        print(f"| {engine} | {what} | {clock} | {steps:.1f} | {cpu:.1f} | {100 * steps / yard[0]:.1f} % "
+              f"| {cpu - yard[1]:+.1f} |")

@@ -1,0 +1,82 @@
+"""What the real page shows around the window, in headless Chromium: a line
+that says it is starting while its program loads, one that says it needs
+scripts where they are off, and, on a screen narrower than the window, the
+whole window scaled to fit with no sideways scrolling, where a tap presses
+the button and ticks the box and a drag moves a thumb; at the window's own
+size it stays 1:1.
+    screens_test.py SITE_FOLDER"""
+
+import os
+import sys
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import browser  # noqa: E402
+from checks import expect, finish  # noqa: E402
+from page_program import SHOWN, centre_of, settle, text_of, value_of  # noqa: E402
+import site_server  # noqa: E402
+
+site = sys.argv[1]
+program_held = threading.Event()
+
+
+class HoldingProgram(site_server.Handler):
+    """Serves the program only once the test lets it go."""
+
+    def do_GET(self):
+        if self.path.startswith("/varnolt.wasm"):
+            program_held.wait(30)
+        super().do_GET()
+
+
+STATUS = "(s => s.hidden || getComputedStyle(s).display === 'none' ? '' : s.textContent)" \
+         "(document.getElementById('status'))"
+# The window's box, and whether the page scrolls sideways.
+FITS = "(r => [Math.round(r.left) >= 0 && Math.round(r.right) <= innerWidth, " \
+       "document.documentElement.scrollWidth > document.documentElement.clientWidth])" \
+       "(document.querySelector('section.form').getBoundingClientRect())"
+THUMB = "(i => [Page.trackBarThumbX(i), (r => r.top + r.height / 2)(i.getBoundingClientRect())])" \
+        "(document.querySelector('[data-name=temp0] input'))"
+
+server = site_server.start(site, handler=HoldingProgram)
+url = f"http://127.0.0.1:{server.server_address[1]}/"
+
+with browser.Browser(1000, 700) as page:
+    page.navigate(url)
+    expect("while its program loads the page says that it is starting", "The simulator is starting…",
+           page.evaluate(STATUS))
+    program_held.set()
+    expect("then it shows the window", True, page.wait_for(SHOWN, 20))
+    expect("and the line is gone", "", page.evaluate(STATUS))
+    expect("at the window's own size and above it is shown 1:1", [1, [True, False]],
+           [page.evaluate("Page.zoom"), page.evaluate(FITS)])
+
+    page.call("Emulation.setScriptExecutionDisabled", value=True)
+    page.navigate(url)
+    shown = page.call("Runtime.evaluate", expression="document.body.innerText", returnByValue=True)
+    expect("with scripts off the page says that it needs them", True,
+           "allow scripts for this site" in shown["result"]["value"])
+    page.call("Emulation.setScriptExecutionDisabled", value=False)
+
+with browser.Browser(400, 700) as page:
+    page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+    page.navigate(url)
+    expect("on a screen narrower than the window the window shows", True, page.wait_for(SHOWN, 20))
+    settle(page)
+    zoom = page.evaluate("Page.zoom")
+    expect("scaled down to fit", True, 0.5 < zoom < 1)
+    expect("whole, with no sideways scrolling", [True, False], page.evaluate(FITS))
+
+    page.touch(centre_of(page, "step_knapp"))
+    expect("a tap on the button steps", "Step Counter: 0", text_of(page, "Label1"))
+    page.touch(centre_of(page, "CheckBox1"))
+    expect("a tap on the box ticks it", True,
+           page.evaluate("document.querySelector('[data-name=CheckBox1] input').checked"))
+    page.touch(centre_of(page, "CheckBox1"))
+    x, y = page.evaluate(THUMB)
+    right = page.evaluate("(r => r.right)(document.querySelector('[data-name=temp0] input').getBoundingClientRect())")
+    page.touch((x, y), (x + 5, y), (right + 20, y))
+    expect("a drag of the scaled thumb to beyond the end moves it to Max", 100, value_of(page, "temp0"))
+    expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
+finish()

@@ -102,6 +102,28 @@ class Firefox(BrowserProcess):
             time.sleep(0.05)
         return False
 
+    def wait_through_reloads(self, expression, seconds=20):
+        """wait_for, across reloads of the page meanwhile, during which the
+        expression has no page to be evaluated in."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                if self.evaluate(f"!!({expression})"):
+                    return True
+            except PageError:
+                pass
+            time.sleep(0.05)
+        return False
+
+    def reload(self):
+        """Reloads the page as the Reload button does; returns at once. (The
+        remote protocol of Firefox 153 has no forced reload yet.)"""
+        self.call("browsingContext.reload", context=self.context, wait="none")
+
+    def back(self):
+        """Goes one page back in the tab's history; returns at once."""
+        self.call("browsingContext.traverseHistory", context=self.context, delta=-1)
+
     def pump(self, seconds):
         time.sleep(seconds)
 

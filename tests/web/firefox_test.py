@@ -3,7 +3,11 @@ the window's start state, Tab and the slider's keys reach it, a click steps
 it, and the controller runs at 1 ms on the clock that Firefox gives it. (The
 button is clicked: headless Firefox activates no button by a key that its
 remote protocol sends, on any page.) Prints the steps a second it made, which no
-check asks for: the rate depends on how busy the machine is.
+check asks for: the rate depends on how busy the machine is. Then the visits
+a user makes, behind a host that sends no headers (Python's http.server):
+the first, a reload straight after it, back from another page, and a reload
+with the server stopped each show the window, isolated, within 5 s. (Its
+remote protocol has no forced reload yet.)
     firefox_test.py SITE_FOLDER"""
 
 import os
@@ -70,4 +74,29 @@ with firefox.Firefox() as page:
     clock = page.evaluate("document.documentElement.dataset.timer")
     print(f"Firefox at 1 ms: {steps:.1f} steps/s on the {clock} clock")
     expect("the controller steps on its own", True, steps > 0)
+
+ISOLATED_AND_SHOWN = f"crossOriginIsolated && {SHOWN}"
+plain = site_server.PlainServer(sys.argv[1])
+plain.start()
+try:
+    with firefox.Firefox() as page:
+        address = f"http://127.0.0.1:{plain.port}/"
+        page.navigate(address)
+        expect("the first visit shows the window, isolated", True, page.wait_through_reloads(ISOLATED_AND_SHOWN))
+
+        def shown_anew(go):
+            before = page.evaluate("performance.timeOrigin")
+            go()
+            return page.wait_through_reloads(f"performance.timeOrigin !== {before!r} && {ISOLATED_AND_SHOWN}", 5)
+
+        expect("a reload straight after it shows the window, isolated, within 5 s", True, shown_anew(page.reload))
+        page.navigate("about:blank")
+        page.back()
+        expect("back from another page shows it, isolated, within 5 s", True,
+               page.wait_through_reloads(ISOLATED_AND_SHOWN, 5))
+        plain.stop()
+        expect("with the server stopped, a reload shows it, isolated, within 5 s", True, shown_anew(page.reload))
+finally:
+    if plain.process.poll() is None:
+        plain.stop()
 finish()

@@ -1,8 +1,8 @@
 // The yardstick's clock, as the simulator's page keeps its own: it waits for
 // each absolute deadline and ticks there, ticks that fell due while the thread
 // was busy merging into one. It waits with Atomics.waitAsync on shared memory
-// where the engine gives it, else with a setTimeout set from a message task,
-// which no nesting of timers stretches to 4 ms. With clock "timeout" it waits
+// where the engine gives it, else with setTimeouts, every fourth set from a
+// message task, so that no nesting of timers stretches them to 4 ms. With clock "timeout" it waits
 // with a setTimeout set from the last, as a plain page does: what the message
 // clock is held against where there is no shared memory. A tick only counts.
 // Runs on the page's thread or in a worker.
@@ -15,12 +15,20 @@ function baselineWait(clock) {
             (wait.async ? wait.value : Promise.resolve()).then(then);
         };
     }
-    var channel = new MessageChannel(), waits = [];
+    // Every fourth wait goes through a message: a timer set from a message
+    // task is never stretched, one nested five deep in timers is.
+    var channel = new MessageChannel(), waits = [], nested = 0;
     channel.port1.onmessage = function() {
         var wait = waits.shift();
         setTimeout(wait.then, wait.delay);
     };
     return function(delay, then) {
+        if (nested < 3) {
+            ++nested;
+            setTimeout(then, delay);
+            return;
+        }
+        nested = 0;
         waits.push({delay: delay, then: then});
         channel.port2.postMessage(0);
     };

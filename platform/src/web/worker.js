@@ -172,17 +172,21 @@ mergeInto(LibraryManager.library, {
         // into one, the deadline going on to the next period still ahead. A
         // worker of a page isolated across origins waits with Atomics.waitAsync,
         // which the browser neither stretches to 4 ms nor throttles. Without
-        // it, each wait is a setTimeout set from a message task of the
-        // worker's own channel: a timer set from a timer is stretched to 4 ms
-        // once five are nested, one set from a message never is. Waiting
+        // it, each wait is a setTimeout: the browser stretches a timer set from
+        // a timer to 4 ms once five are nested, but not one set from a message
+        // task, so every fourth wait goes through a message of the worker's own
+        // channel first. A message costs more than a timer (WebKit carries it
+        // through another process), so the others do without. Waiting
         // asynchronously leaves the worker free for the page's messages.
 
         SLOTS: 64,
+        NESTED_TIMERS: 3,  // waits by setTimeout alone between two through a message
         slots: [],        // by slot: {clock, generation, interval, deadline} while open
         generations: [],  // by slot: the last generation it armed
         cell: null,       // what Atomics.waitAsync waits on; nothing ever wakes it
         channel: null,    // the message clock's channel, and its waits in the order posted
         waits: [],
+        nested: 0,        // the waits by setTimeout alone since the last message
         ticks: 0,         // the ticks handed to the program, which the page shows the benchmark
 
         startClock: function() {
@@ -204,7 +208,11 @@ mergeInto(LibraryManager.library, {
             if (Program.timer === 'waitAsync') {
                 var wait = Atomics.waitAsync(Program.cell, 0, 0, delay);
                 (wait.async ? wait.value : Promise.resolve()).then(then);
+            } else if (Program.nested < Program.NESTED_TIMERS) {
+                ++Program.nested;
+                setTimeout(then, delay);
             } else {
+                Program.nested = 0;
                 Program.waits.push({delay: delay, then: then});
                 Program.channel.port2.postMessage(0);
             }

@@ -4,7 +4,10 @@ viewport, served with the two headers that isolate it.
 - The look: each slider, cropped to its box less the one-pixel edge where the
   focus rectangle goes (headless Firefox never has the system's focus, so it
   draws none), differs from Chromium's in at most 3 % of its pixels by more
-  than 48 in a channel; each lamp place is identical to Chromium's.
+  than 48 in a channel; each lamp place is identical to Chromium's; the check
+  box, the button, the group boxes and the whole window, whose texts each
+  engine smooths in its own way (WebKit also sets them a pixel higher),
+  differ in at most 12 %.
 - A click on the button steps the window.
 - The operator's scenario, as on every platform, in Firefox and WebKit
   (operator_test.py runs it in Chromium).
@@ -32,8 +35,10 @@ site, resources = sys.argv[1], sys.argv[2]
 VIEWPORT = (1000, 700)
 SLIDERS = [f"temp{i}" for i in range(8)] + ["TrackBar1"]
 LAMP_IMAGES = [f"{kind}{i}" for kind in ("ledOff", "led") for i in range(8)]
+WITH_TEXT = ["CheckBox1", "step_knapp", "GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "Form1"]
 UNLIKE = 48      # a pixel differs when one of its channels differs by more than this
 SLIDER_SHARE = 0.03
+TEXT_SHARE = 0.12
 
 # Each named control's box in whole pixels: [left, top, width, height].
 BOXES = "Object.fromEntries(%s.map(name => [name, (r => [Math.round(r.left), Math.round(r.top), " \
@@ -44,7 +49,7 @@ BOXES = "Object.fromEntries(%s.map(name => [name, (r => [Math.round(r.left), Mat
 def looks(page):
     """Each slider's and lamp image's pixels, from one picture of the viewport."""
     settle(page)
-    boxes = page.evaluate(BOXES % (SLIDERS + LAMP_IMAGES))
+    boxes = page.evaluate(BOXES % (SLIDERS + LAMP_IMAGES + WITH_TEXT))
     whole = page.screenshot()
     shown = {}
     for name, (left, top, width, height) in boxes.items():
@@ -96,12 +101,12 @@ for engine, Driver, stand_ins in ENGINES:
         page.navigate(url)
         expect(f"{engine} shows the window", True, page.wait_for(SHOWN, 30))
         shown = looks(page)
-        for name in SLIDERS:
-            share = unlike_share(reference[name], shown[name])
-            expect(f"{engine}: {name} looks as in Chromium (share of unlike pixels at most {SLIDER_SHARE})",
-                   True, share <= SLIDER_SHARE)
-            if share > SLIDER_SHARE:
-                print(f"  {engine} {name}: {share:.3f} of its pixels unlike Chromium's")
+        for names, most in ((SLIDERS, SLIDER_SHARE), (WITH_TEXT, TEXT_SHARE)):
+            for name in names:
+                share = unlike_share(reference[name], shown[name])
+                expect(f"{engine}: {name} looks as in Chromium (share of unlike pixels at most {most})",
+                       True, share <= most)
+                print(f"  {engine} {name}: {share:.4f} of its pixels unlike Chromium's")
         expect(f"{engine}: every lamp image is Chromium's, pixel for pixel", [],
                [name for name in LAMP_IMAGES if unlike_share(reference[name], shown[name]) > 0
                 or reference[name].pixels != shown[name].pixels])

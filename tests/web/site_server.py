@@ -39,6 +39,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             super().do_GET()
             return
         modified = os.path.getmtime(path)
+        if self.unchanged_since_asked(modified):
+            self.send_response(304)
+            self.end_headers()
+            return
         kept = self.compressed.get(path)
         if not kept or kept[0] != modified:
             with open(path, "rb") as file:
@@ -51,6 +55,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Last-Modified", email.utils.formatdate(modified, usegmt=True))
         self.end_headers()
         self.wfile.write(kept[1])
+
+    def unchanged_since_asked(self, modified):
+        """Whether the browser's copy, of the time it names, is still the file's."""
+        asked = self.headers.get("If-Modified-Since")
+        if not asked or self.headers.get("If-None-Match"):
+            return False
+        try:
+            return int(modified) <= email.utils.parsedate_to_datetime(asked).timestamp()
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return False
 
     def end_headers(self):
         if self.isolated:

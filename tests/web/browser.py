@@ -38,7 +38,8 @@ class PageError(Exception):
 class BrowserProcess:
     """A browser process started on a profile of its own (self.process,
     self.profile): used in a with block, which ends the browser through
-    close(), as each driver ends its session."""
+    close(), as each driver ends its session. Its driver gives evaluate and
+    pump, which the waits here are made of."""
 
     def end_process(self):
         """Ends the browser, killing it if it does not end, and removes its profile."""
@@ -77,6 +78,28 @@ class BrowserProcess:
             tree.append(pid)
             todo.extend(children.get(pid, []))
         return tree
+
+    def wait_for(self, expression, seconds=10):
+        """Whether the expression comes true in the page within that long."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.evaluate(f"!!({expression})"):
+                return True
+            self.pump(0.02)
+        return False
+
+    def wait_through_reloads(self, expression, seconds=20):
+        """wait_for, across reloads of the page meanwhile, during which the
+        expression has no page to be evaluated in."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                if self.evaluate(f"!!({expression})"):
+                    return True
+            except PageError:
+                pass
+            self.pump(0.05)
+        return False
 
     def __enter__(self):
         return self
@@ -226,28 +249,6 @@ class Browser(BrowserProcess):
                 return result["result"].get("value")
             self.pump(0.05)
         raise PageError("the page has no worker")
-
-    def wait_for(self, expression, seconds=10):
-        """Waits until the expression is true in the page; whether it became so."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.evaluate(expression):
-                return True
-            self.pump(0.02)
-        return False
-
-    def wait_through_reloads(self, expression, seconds=20):
-        """wait_for, across reloads of the page meanwhile, during which the
-        expression has no page to be evaluated in."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            try:
-                if self.evaluate(expression):
-                    return True
-            except PageError:
-                pass
-            self.pump(0.05)
-        return False
 
     def navigate(self, url):
         self.events.clear()

@@ -14,7 +14,7 @@ import time
 
 import websocket
 
-from browser import BrowserProcess, decode_png
+from browser import BrowserProcess, PageError, decode_png
 from webdriver import key_actions, pointer_actions
 
 FIREFOX = shutil.which("firefox-esr") or shutil.which("firefox") or "/usr/bin/firefox-esr"
@@ -28,10 +28,6 @@ user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 user_pref("app.update.disabledForTesting", true);
 user_pref("browser.aboutwelcome.enabled", false);
 """
-
-
-class PageError(Exception):
-    pass
 
 
 class Firefox(BrowserProcess):
@@ -93,27 +89,6 @@ class Firefox(BrowserProcess):
             raise PageError(f"{expression}: {answer['exceptionDetails'].get('text')}")
         result = answer["result"]
         return json.loads(result["value"]) if result["type"] == "string" else None
-
-    def wait_for(self, expression, seconds=10):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.evaluate(f"!!({expression})"):
-                return True
-            time.sleep(0.05)
-        return False
-
-    def wait_through_reloads(self, expression, seconds=20):
-        """wait_for, across reloads of the page meanwhile, during which the
-        expression has no page to be evaluated in."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            try:
-                if self.evaluate(f"!!({expression})"):
-                    return True
-            except PageError:
-                pass
-            time.sleep(0.05)
-        return False
 
     def reload(self):
         """Reloads the page as the Reload button does; returns at once. (The

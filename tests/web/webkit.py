@@ -100,14 +100,6 @@ class WebKit(BrowserProcess):
             raise PageError(f"{expression}: {answer['error']}")
         return json.loads(answer[0]) if answer[0] is not None else None
 
-    def wait_for(self, expression, seconds=10):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.evaluate(f"!!({expression})"):
-                return True
-            time.sleep(0.05)
-        return False
-
     def pump(self, seconds):
         time.sleep(seconds)
 

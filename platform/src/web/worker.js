@@ -175,8 +175,8 @@ mergeInto(LibraryManager.library, {
         // it, each wait is a setTimeout: the browser stretches a timer set from
         // a timer to 4 ms once five are nested, but not one set from a message
         // task, so every fourth wait goes through a message of the worker's own
-        // channel first. A message costs more than a timer (WebKit carries it
-        // through another process), so the others do without. Waiting
+        // channel first. The others do without its extra hop, which wakes the
+        // clock later: WebKit steps 20 to 30 times a second more so. Waiting
         // asynchronously leaves the worker free for the page's messages.
 
         SLOTS: 64,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/classes.h"
@@ -11,6 +12,7 @@
 struct ControlHandle;  // what stands behind a control on its platform, known only to the backend
 class TWinControl;
 struct PlatformInput;  // the operator's input on the platform's controls, handed to the rules here
+class TTimer;
 
 // A visible control: bounds relative to its parent's top-left corner, a caption,
 // and visibility. A hidden control is not drawn and lets what lies beneath show.
@@ -144,6 +146,12 @@ private:
     TTickStyle tick_style_ = tsAuto;
     bool slider_visible_ = true;
     int wheel_turn_ = 0;  // the wheel's turn short of a whole notch
+    // A press held on the channel: the end it pages toward (-1 Min, +1 Max, 0
+    // while none is held), the position under the pointer while it lies in the
+    // thumb's row, and the clock that pages on, which the bar owns once made.
+    int paging_ = 0;
+    std::optional<int> paging_until_;
+    TTimer* page_repeat_ = nullptr;
 };
 
 // A device-independent bitmap, loaded from a Windows BMP among the program's

@@ -334,6 +334,39 @@ TEST_F(Layer, AWheelNotchMovesThreeLinesAtMostAPage)
     EXPECT_GT(form->changes, at_min);
 }
 
+// A notch moves as far whether the wheel sends it whole or in parts, as a
+// wheel of fine steps (a touchpad's) does; half a notch moves nothing until
+// the other half comes; and at Max a notch toward it moves no further.
+TEST_F(Layer, AWheelNotchInPartsMovesAsAWholeNotchDoes)
+{
+    form->Load(SMALL_FORM);
+    form->SetBounds(0, 0, 300, 100);
+    form->slider->SetBounds(0, 0, 150, 33);
+    form->slider->SetPageSize(5);
+    driver::show(*form);
+    driver::focus(*form->slider);
+    const struct {
+        int parts, events, ends_at;
+    } turns[] = {
+        {120, 1, 2}, {30, 4, 2}, {4, 30, 2}, {-120, 1, 8}, {-30, 4, 8}, {-4, 30, 8}, {60, 1, 5},
+    };
+    for (const auto& turn : turns) {
+        form->slider->SetPosition(5);
+        driver::turn_wheel(*form->slider, turn.parts, turn.events);
+        EXPECT_EQ(form->slider->Position(), turn.ends_at) << turn.events << " x " << turn.parts;
+    }
+    driver::turn_wheel(*form->slider, 60, 1);
+    EXPECT_EQ(form->slider->Position(), 2) << "the other half of the notch";
+
+    form->slider->SetPosition(form->slider->Max() - 1);
+    driver::turn_wheel(*form->slider, -30, 4);
+    EXPECT_EQ(form->slider->Position(), form->slider->Max());
+    const int at_max = form->changes;
+    driver::turn_wheel(*form->slider, -30, 4);
+    EXPECT_EQ(form->slider->Position(), form->slider->Max());
+    EXPECT_GT(form->changes, at_max) << "a notch at the end still notifies";
+}
+
 // A press held on the channel pages on until the thumb has reached the value
 // under the pointer, and no further, however long it is held.
 TEST_F(Layer, AHeldPressPagesUntilTheThumbReachesThePointer)

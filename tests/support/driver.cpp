@@ -8,6 +8,11 @@ void press(Key key, int times)
     for (int i = 0; i < times; ++i) press(key);
 }
 
+void wheel(const TWinControl& control, int notches)
+{
+    turn_wheel(control, 120 * notches, 1);
+}
+
 void click(const TControl& control)
 {
     click(control, control.Width() / 2, control.Height() / 2);

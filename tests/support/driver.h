@@ -67,10 +67,13 @@ void hold(const TControl& control, int x, int y, int milliseconds);
 // with the button held, and the release there, in the control's coordinates.
 void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y);
 
-// A turn of the mouse wheel by so many notches, with the pointer over the
-// control's centre; positive notches turn it away from the operator. Where the
-// platform sends the wheel to the focused control, give the control the focus
-// first.
+// A turn of the mouse wheel with the pointer over the control's centre, sent
+// as so many events of parts each, in 120ths of a notch as the desktop
+// platforms count them (a wheel of fine steps, a touchpad's, sends parts);
+// positive parts turn it away from the operator. Where the platform sends the
+// wheel to the focused control, give the control the focus first.
+void turn_wheel(const TWinControl& control, int parts, int events);
+// The same by so many whole notches, one event.
 void wheel(const TWinControl& control, int notches);
 
 // What the screen shows of a track bar: where its thumb stands (also when the

@@ -155,14 +155,15 @@ void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(to_x, to_y));
 }
 
-void wheel(const TWinControl& control, int notches)
+void turn_wheel(const TWinControl& control, int parts, int events)
 {
     QWidget* target = widget_of(control);
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QWheelEvent event(at, target->mapToGlobal(at), QPoint(),
-                      QPoint(0, QWheelEvent::DefaultDeltasPerStep * notches), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
+    for (int sent = 0; sent < events; ++sent) {
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, parts), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
 }
 
 namespace {

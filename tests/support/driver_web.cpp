@@ -232,11 +232,11 @@ void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
     pause(0);
 }
 
-void wheel(const TWinControl& control, int notches)
+void turn_wheel(const TWinControl& control, int parts, int events)
 {
     const std::vector<int> at = page_point(control, control.Width() / 2, control.Height() / 2);
     call_runner("{\"do\": \"wheel\", \"x\": " + std::to_string(at[0]) + ", \"y\": " + std::to_string(at[1]) +
-                ", \"notches\": " + std::to_string(notches) + "}");
+                ", \"parts\": " + std::to_string(parts) + ", \"events\": " + std::to_string(events) + "}");
     pause(0);
 }
 

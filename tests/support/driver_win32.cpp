@@ -223,12 +223,12 @@ void drag(const TControl& control, int from_x, int from_y, int to_x, int to_y)
     send({mouse_input(MOUSEEVENTF_LEFTUP)});
 }
 
-void wheel(const TWinControl& control, int notches)
+void turn_wheel(const TWinControl& control, int parts, int events)
 {
     move_pointer(on_screen(control, control.Width() / 2, control.Height() / 2));
     INPUT turn = mouse_input(MOUSEEVENTF_WHEEL);
-    turn.mi.mouseData = static_cast<DWORD>(WHEEL_DELTA * notches);
-    send({turn});
+    turn.mi.mouseData = static_cast<DWORD>(parts);
+    for (int sent = 0; sent < events; ++sent) send({turn});
 }
 
 Box thumb(const TTrackBar& bar)

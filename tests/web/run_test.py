@@ -36,9 +36,9 @@ def serve(page, request):
         page.release(*request["to"])
         return ""
     if request["do"] == "wheel":
-        # One event a notch; a notch away from the operator scrolls up.
-        for _ in range(abs(request["notches"])):
-            page.wheel(request["x"], request["y"], -120 if request["notches"] > 0 else 120)
+        # In pixels, 120 a notch as the browsers send one; away from the operator scrolls up.
+        for _ in range(request["events"]):
+            page.wheel(request["x"], request["y"], -request["parts"])
         return ""
     if request["do"] == "grab":
         image = page.screenshot((request["x"], request["y"], request["width"], request["height"]))

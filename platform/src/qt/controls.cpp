@@ -32,12 +32,6 @@ ControlHandle* make(TControl& control, QWidget* widget)
     return new ControlHandle(widget);
 }
 
-// The arrow keys move the focus within the control's parent.
-void arrow_keys_move_focus(ArrowKeyFocus& keys, TWinControl& control)
-{
-    keys.moved = [&control](bool forward) { PlatformInput::ArrowKey(control, forward); };
-}
-
 }  // namespace
 
 void set_control_of(QWidget* widget, TControl* control)
@@ -217,7 +211,6 @@ ControlHandle* backend::MakeLabel(TLabel& label)
 ControlHandle* backend::MakeCheckBox(TCheckBox& box)
 {
     auto* widget = new CheckBoxWidget;
-    arrow_keys_move_focus(widget->arrow_keys, box);
     QObject::connect(widget, &QCheckBox::toggled, widget,
                      [&box](bool checked) { PlatformInput::Toggled(box, checked); });
     return make(box, widget);
@@ -232,7 +225,6 @@ ControlHandle* backend::MakeButton(TButton& button)
 {
     auto* widget = new ButtonWidget;
     widget->setAutoDefault(false);
-    arrow_keys_move_focus(widget->arrow_keys, button);
     QObject::connect(widget, &QPushButton::clicked, widget, [&button] { PlatformInput::Clicked(button); });
     return make(button, widget);
 }

@@ -14,14 +14,24 @@
 #include <algorithm>
 #include <utility>
 
-// How often a press held on the channel pages on, as the platform's trackbar does.
-constexpr int PAGE_REPEAT_MILLISECONDS = 500;
-
-TrackBarWidget::TrackBarWidget(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+// Qt's keys by the layer's names: the backend's one table of them.
+bool hand_key_to_layer(QWidget* widget, const QKeyEvent* event)
 {
-    page_repeat.setInterval(PAGE_REPEAT_MILLISECONDS);
-    QObject::connect(&page_repeat, &QTimer::timeout, this, [this] { page_on(); });
+    static constexpr std::pair<int, OperatorKey> keys[] = {
+        {Qt::Key_Left, OperatorKey::Left},     {Qt::Key_Right, OperatorKey::Right},
+        {Qt::Key_Up, OperatorKey::Up},         {Qt::Key_Down, OperatorKey::Down},
+        {Qt::Key_PageUp, OperatorKey::PageUp}, {Qt::Key_PageDown, OperatorKey::PageDown},
+        {Qt::Key_Home, OperatorKey::Home},     {Qt::Key_End, OperatorKey::End},
+        {Qt::Key_Return, OperatorKey::Enter},  {Qt::Key_Enter, OperatorKey::Enter},
+    };
+    auto* control = dynamic_cast<TWinControl*>(control_of(widget));
+    if (!control) return false;
+    for (const auto& [qt_key, key] : keys)
+        if (qt_key == event->key()) return PlatformInput::KeyPressed(*control, key, event->isAutoRepeat());
+    return false;
 }
+
+TrackBarWidget::TrackBarWidget(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
 
 // The position whose thumb would stand centred at x.
 int TrackBarWidget::value_under(int x) const
@@ -34,54 +44,40 @@ int TrackBarWidget::value_under(int x) const
                                            groove.width() - handle.width(), false);
 }
 
-bool TrackBarWidget::short_of_pointer() const
-{
-    const int under = value_under(pointer_x);
-    return paging == SliderPageStepAdd ? under > sliderPosition() : under < sliderPosition();
-}
-
-// A press on the channel beside the thumb pages toward it at once, and while
-// it is held, on every PAGE_REPEAT_MILLISECONDS until the position has reached
-// the value under the pointer. A press on the thumb drags it, as Qt's does.
 void TrackBarWidget::mousePressEvent(QMouseEvent* event)
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
     const QPoint at = event->position().toPoint();
-    if (event->button() != Qt::LeftButton ||
+    auto* bar = dynamic_cast<TTrackBar*>(control_of(this));
+    if (!bar || event->button() != Qt::LeftButton ||
         style()->hitTestComplexControl(QStyle::CC_Slider, &option, at, this) != QStyle::SC_SliderGroove)
         return QSlider::mousePressEvent(event);
     event->accept();
-    pointer_x = at.x();
-    const int under = value_under(pointer_x);
-    if (under == sliderPosition()) return;
-    paging = under > sliderPosition() ? SliderPageStepAdd : SliderPageStepSub;
-    triggerAction(paging);
-    page_repeat.start();
+    channel_held = true;
+    PlatformInput::ChannelPressed(*bar, value_under(at.x()));
 }
 
 void TrackBarWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (paging == SliderNoAction) return QSlider::mouseMoveEvent(event);
-    pointer_x = event->position().toPoint().x();
+    auto* bar = dynamic_cast<TTrackBar*>(control_of(this));
+    if (!channel_held || !bar) return QSlider::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    const bool in_row = at.y() >= 0 && at.y() < height();
+    PlatformInput::ChannelMoved(*bar, in_row ? std::optional(value_under(at.x())) : std::nullopt);
     event->accept();
 }
 
 void TrackBarWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (paging == SliderNoAction) return QSlider::mouseReleaseEvent(event);
-    paging = SliderNoAction;
-    page_repeat.stop();
+    auto* bar = dynamic_cast<TTrackBar*>(control_of(this));
+    if (!channel_held || !bar) return QSlider::mouseReleaseEvent(event);
+    channel_held = false;
+    PlatformInput::ChannelReleased(*bar);
     event->accept();
 }
 
-void TrackBarWidget::page_on()
-{
-    if (paging != SliderNoAction && short_of_pointer()) triggerAction(paging);
-}
-
-// The wheel moves the trackbar by the layer's rule; Qt counts its turn in
-// the same eighths of a degree.
+// Qt counts the wheel's turn in the layer's parts of a notch.
 static_assert(QWheelEvent::DefaultDeltasPerStep == PlatformInput::WHEEL_NOTCH);
 void TrackBarWidget::wheelEvent(QWheelEvent* event)
 {
@@ -94,30 +90,7 @@ void TrackBarWidget::wheelEvent(QWheelEvent* event)
 
 void TrackBarWidget::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            triggerAction(SliderSingleStepSub);
-            break;
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            triggerAction(SliderSingleStepAdd);
-            break;
-        case Qt::Key_PageUp:
-            triggerAction(SliderPageStepSub);
-            break;
-        case Qt::Key_PageDown:
-            triggerAction(SliderPageStepAdd);
-            break;
-        case Qt::Key_Home:
-            triggerAction(SliderToMinimum);
-            break;
-        case Qt::Key_End:
-            triggerAction(SliderToMaximum);
-            break;
-        default:
-            QSlider::keyPressEvent(event);
-    }
+    if (!hand_key_to_layer(this, event)) QSlider::keyPressEvent(event);
 }
 
 void TrackBarWidget::paintEvent(QPaintEvent*)
@@ -139,37 +112,14 @@ void ImageWidget::paintEvent(QPaintEvent*)
     painter.drawImage(QPoint(0, 0), image);
 }
 
-bool ArrowKeyFocus::handle(QKeyEvent* event) const
-{
-    bool forward = false;
-    switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            break;
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            forward = true;
-            break;
-        default:
-            return false;
-    }
-    if (moved) moved(forward);
-    return true;
-}
-
 void CheckBoxWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (!arrow_keys.handle(event)) QCheckBox::keyPressEvent(event);
+    if (!hand_key_to_layer(this, event)) QCheckBox::keyPressEvent(event);
 }
 
 void ButtonWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (arrow_keys.handle(event)) return;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        click();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
+    if (!hand_key_to_layer(this, event)) QPushButton::keyPressEvent(event);
 }
 
 FormWindow::FormWindow(TForm& form) : form_(form), surface_(new QWidget)

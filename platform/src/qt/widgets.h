@@ -15,12 +15,13 @@
 #include <functional>
 #include <vector>
 
-// A slider with the platform's trackbar keys: Left and Up move a line toward
-// Min, Right and Down toward Max, Page Up and Page Down a page, Home and End to
-// the ends; the wheel goes to the layer. It can leave out its thumb while still
-// drawing track and ticks.
-// A press on the channel pages as the platform's trackbar does (see
-// mousePressEvent).
+// Hands a key pressed on a control's widget to the layer, named by the one
+// table of Qt's keys: whether the layer took it.
+bool hand_key_to_layer(QWidget* widget, const QKeyEvent* event);
+
+// A slider whose keys, wheel and presses on the channel go to the layer; a
+// press on the thumb drags it, as Qt's does. It can leave out its thumb while
+// still drawing track and ticks.
 class TrackBarWidget : public QSlider {
 public:
     explicit TrackBarWidget(QWidget* parent = nullptr);
@@ -36,13 +37,8 @@ protected:
 
 private:
     int value_under(int x) const;
-    bool short_of_pointer() const;
-    void page_on();
 
-    // A held press on the channel: which way it pages, and where the pointer is.
-    SliderAction paging = SliderNoAction;
-    int pointer_x = 0;
-    QTimer page_repeat;
+    bool channel_held = false;
 };
 
 class QScreen;
@@ -78,33 +74,22 @@ public:
     explicit LabelWidget(QWidget* parent = nullptr) : QLabel(parent) {}
 };
 
-// The arrow keys of a control that does not use them itself: they are handed
-// to moved (forward for Right and Down), which moves the focus as a form does
-// on the platform; Qt's buttons would otherwise move it by their places on the
-// screen.
-struct ArrowKeyFocus {
-    std::function<void(bool forward)> moved;
-    // Whether the event was an arrow key, now handled.
-    bool handle(QKeyEvent* event) const;
-};
-
 // A check box that a press anywhere within its bounds toggles, not only one on
 // its box or its text.
 class CheckBoxWidget : public QCheckBox {
 public:
     explicit CheckBoxWidget(QWidget* parent = nullptr) : QCheckBox(parent) {}
-    ArrowKeyFocus arrow_keys;
 
 protected:
     bool hitButton(const QPoint& position) const override { return rect().contains(position); }
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A push button that Enter presses too, as space does.
+// A push button whose keys go to the layer first: Qt's buttons would move the
+// focus by their places on the screen, and take Enter only as a default button.
 class ButtonWidget : public QPushButton {
 public:
     explicit ButtonWidget(QWidget* parent = nullptr) : QPushButton(parent) {}
-    ArrowKeyFocus arrow_keys;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -249,6 +249,86 @@ void PlatformInput::Scroll(TTrackBar& bar, ScrollAction action)
     Scrolled(bar, target);
 }
 
+bool PlatformInput::KeyPressed(TWinControl& control, OperatorKey key, bool repeat)
+{
+    if (auto* bar = dynamic_cast<TTrackBar*>(&control)) {
+        static constexpr std::pair<OperatorKey, ScrollAction> actions[] = {
+            {OperatorKey::Left, ScrollAction::LineUp},    {OperatorKey::Up, ScrollAction::LineUp},
+            {OperatorKey::Right, ScrollAction::LineDown}, {OperatorKey::Down, ScrollAction::LineDown},
+            {OperatorKey::PageUp, ScrollAction::PageUp},  {OperatorKey::PageDown, ScrollAction::PageDown},
+            {OperatorKey::Home, ScrollAction::Top},       {OperatorKey::End, ScrollAction::Bottom},
+        };
+        for (const auto& [pressed, action] : actions)
+            if (pressed == key) {
+                Scroll(*bar, action);
+                return true;
+            }
+        return false;
+    }
+    auto* button = dynamic_cast<TButton*>(&control);
+    if (!button && !dynamic_cast<TCheckBox*>(&control)) return false;
+    switch (key) {
+        case OperatorKey::Left:
+        case OperatorKey::Up:
+            ArrowKey(control, false);
+            return true;
+        case OperatorKey::Right:
+        case OperatorKey::Down:
+            ArrowKey(control, true);
+            return true;
+        case OperatorKey::Enter:
+            if (!button) return false;
+            if (!repeat) Clicked(*button);  // once per press, not again for each repeat of the key
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+// Whether the thumb still stands short of the position under the held pointer.
+bool short_of_pointer(const TTrackBar& bar, int paging, std::optional<int> under)
+{
+    return under && (paging < 0 ? *under < bar.Position() : *under > bar.Position());
+}
+
+}  // namespace
+
+void PlatformInput::ChannelPressed(TTrackBar& bar, int under)
+{
+    if (under == bar.Position()) return;
+    bar.paging_ = under < bar.Position() ? -1 : 1;
+    bar.paging_until_ = under;
+    if (!bar.page_repeat_) {
+        bar.page_repeat_ = new TTimer(&bar);
+        bar.page_repeat_->SetEnabled(false);
+        bar.page_repeat_->SetInterval(PAGE_REPEAT_MILLISECONDS);
+        bar.page_repeat_->SetOnTimer([&bar](TObject*) {
+            if (short_of_pointer(bar, bar.paging_, bar.paging_until_))
+                Scroll(bar, bar.paging_ < 0 ? ScrollAction::PageUp : ScrollAction::PageDown);
+        });
+    }
+    Scroll(bar, bar.paging_ < 0 ? ScrollAction::PageUp : ScrollAction::PageDown);
+    bar.page_repeat_->SetEnabled(false);  // a new press pages on from now
+    try {
+        bar.page_repeat_->SetEnabled(true);
+    } catch (const EOutOfResources&) {
+        // Without a clock the press pages once, as a click does.
+    }
+}
+
+void PlatformInput::ChannelMoved(TTrackBar& bar, std::optional<int> under)
+{
+    if (bar.paging_) bar.paging_until_ = under;
+}
+
+void PlatformInput::ChannelReleased(TTrackBar& bar)
+{
+    bar.paging_ = 0;
+    if (bar.page_repeat_) bar.page_repeat_->SetEnabled(false);
+}
+
 void PlatformInput::WheelTurned(TTrackBar& bar, int delta)
 {
     bar.wheel_turn_ += delta;

@@ -1,20 +1,41 @@
 // The operator's input on the platform's controls, handed to the layer's rules
-// by the backends: a scroll action, a toggle, a click, a key that moves the
-// focus, a window the operator moved. What follows runs here, the same on
-// every platform. Private to the layer.
+// by the backends in one vocabulary: a key on a control, a press held on a
+// track bar's channel, the wheel in parts of a notch, a toggle, a click, Tab, a
+// window the operator moved. What it means is decided here, the same on every
+// platform; a backend only translates the platform's events. Private to the
+// layer.
 #pragma once
 
 #include "page_names.h"
 #include "platform/forms.h"
 
+#include <optional>
+
+// What the operator's input does on a track bar.
+enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, Top, Bottom, WheelUp, WheelDown };
+
 struct PlatformInput {
     // The platform's track bar moved itself to position (clamped here), or
     // stayed: OnChange follows either way.
     static void Scrolled(TTrackBar& bar, int position);
-    // A scroll action that the layer carries out itself: on the page every
-    // key and press on the channel, and on every platform a notch of the wheel.
-    // Left, Up, Page Up and the wheel turned away move toward Min.
+    // A scroll action: Left, Up, Page Up and the wheel turned away move toward Min.
     static void Scroll(TTrackBar& bar, ScrollAction action);
+    // A key pressed on the control that has the focus, repeat when the key is
+    // held: whether the layer took it. One it leaves goes on to the platform's
+    // own control. On a track bar the arrows move a line, Page Up and Page Down
+    // a page, Home and End to an end; on a check box or a button the arrows
+    // move the focus (ArrowKey); Enter clicks a button once per press.
+    static bool KeyPressed(TWinControl& control, OperatorKey key, bool repeat);
+    // A press of the left button on a track bar's channel beside the thumb,
+    // with the position under the pointer: it pages toward it at once, and
+    // while it is held on every PAGE_REPEAT_MILLISECONDS until the thumb has
+    // reached it. A move of the held pointer tells the position under it, or
+    // none while the pointer lies outside the thumb's row, where it pages no
+    // further.
+    static constexpr unsigned PAGE_REPEAT_MILLISECONDS = 500;
+    static void ChannelPressed(TTrackBar& bar, int under);
+    static void ChannelMoved(TTrackBar& bar, std::optional<int> under);
+    static void ChannelReleased(TTrackBar& bar);
     // The wheel turned by delta, in WHEEL_NOTCH parts of a notch as the desktop
     // platforms count it (positive away from the operator): a wheel of fine
     // steps sends parts, which add up, and each whole notch scrolls once.

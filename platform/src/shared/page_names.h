@@ -5,9 +5,9 @@
 
 // The kinds of element the page makes for the controls.
 #define VARNOLT_ELEMENT_KINDS(X) X(Form) X(GroupBox) X(TrackBar) X(Image) X(Label) X(CheckBox) X(Button)
-// What the operator does on a track bar that the layer carries out.
-#define VARNOLT_SCROLL_ACTIONS(X) \
-    X(LineUp) X(LineDown) X(PageUp) X(PageDown) X(Top) X(Bottom) X(WheelUp) X(WheelDown)
+// The keys whose meaning the layer decides on a control that has the focus,
+// which each backend names from the platform's in one table of its own.
+#define VARNOLT_OPERATOR_KEYS(X) X(Left) X(Right) X(Up) X(Down) X(PageUp) X(PageDown) X(Home) X(End) X(Enter)
 // Where a track bar shows its ticks.
 #define VARNOLT_TICK_PLACES(X) X(NoTicks) X(TicksBelow) X(TicksAbove) X(TicksBoth)
 
@@ -24,13 +24,15 @@
 // What the page tells the program: whether it is hidden, that it wants what
 // changed at once (Now, even if nothing has), the operator's input on an
 // element, where the focus now is, and a report closed.
-#define VARNOLT_PAGE_INPUTS(X) \
-    X(Hidden)                  \
-    X(Now) X(Scroll) X(Scrolled) X(Toggled) X(Clicked) X(ArrowKey) X(TabKey) X(Focused) X(ReportClosed)
+#define VARNOLT_PAGE_INPUTS(X)                                                                             \
+    X(Hidden)                                                                                              \
+    X(Now)                                                                                                 \
+    X(Key) X(Wheel) X(ChannelPressed) X(ChannelMoved) X(ChannelReleased) X(Scrolled) X(Toggled) X(Clicked) \
+        X(TabKey) X(Focused) X(ReportClosed)
 
 #define VARNOLT_ENUMERATOR(name) name,
 enum class ElementKind { VARNOLT_ELEMENT_KINDS(VARNOLT_ENUMERATOR) };
-enum class ScrollAction { VARNOLT_SCROLL_ACTIONS(VARNOLT_ENUMERATOR) };
+enum class OperatorKey { VARNOLT_OPERATOR_KEYS(VARNOLT_ENUMERATOR) };
 enum class TickPlace { VARNOLT_TICK_PLACES(VARNOLT_ENUMERATOR) };
 #undef VARNOLT_ENUMERATOR
 

@@ -219,9 +219,31 @@ ControlHandle* backend::MakeButton(TButton& button)
 // ---------------------------------------------------------------------------
 // The operator's input, from the page.
 
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_track_bar_action(TTrackBar* bar, int action)
+// A key on the control that has the focus, named by the page's table.
+extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_key_pressed(TWinControl* control, int key, int repeat)
 {
-    PlatformInput::Scroll(*bar, static_cast<ScrollAction>(action));
+    PlatformInput::KeyPressed(*control, static_cast<OperatorKey>(key), repeat != 0);
+}
+
+// The wheel, in the layer's parts of a notch.
+extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_wheel_turned(TTrackBar* bar, int delta)
+{
+    PlatformInput::WheelTurned(*bar, delta);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_channel_pressed(TTrackBar* bar, int under)
+{
+    PlatformInput::ChannelPressed(*bar, under);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_channel_moved(TTrackBar* bar, int under, int in_row)
+{
+    PlatformInput::ChannelMoved(*bar, in_row ? std::optional(under) : std::nullopt);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_channel_released(TTrackBar* bar)
+{
+    PlatformInput::ChannelReleased(*bar);
 }
 
 // The thumb dragged, or the value set by an assistive technology.
@@ -238,12 +260,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_check_box_toggled(TCheckBox* box, i
 extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_button_clicked(TButton* button)
 {
     PlatformInput::Clicked(*button);
-}
-
-// An arrow key on a control that does not use the arrows itself.
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_arrow_key(TWinControl* control, int forward)
-{
-    PlatformInput::ArrowKey(*control, forward != 0);
 }
 
 // Tab or Shift+Tab in a form; focused is null when no control of it has the focus.
@@ -270,8 +286,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* varnolt_page_names()
 #define VARNOLT_NAME(name) add(#name);
         table("ElementKind");
         VARNOLT_ELEMENT_KINDS(VARNOLT_NAME)
-        table("ScrollAction");
-        VARNOLT_SCROLL_ACTIONS(VARNOLT_NAME)
+        table("OperatorKey");
+        VARNOLT_OPERATOR_KEYS(VARNOLT_NAME)
         table("TickPlace");
         VARNOLT_TICK_PLACES(VARNOLT_NAME)
         table("PageCall");

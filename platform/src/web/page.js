@@ -353,19 +353,18 @@ var Page = {
         if (kind === Kind.TrackBar || kind === Kind.CheckBox || kind === Kind.Button) inner.tabIndex = -1;  // Tab is the layer's to move
     },
 
-    // The page's range input takes the trackbar's key table and its own
-    // mouse rule: a press on the thumb drags it, also on a thumb the
-    // trackbar does not show; a press beside it pages toward it, and while
-    // it is held pages on every PAGE_REPEAT_MILLISECONDS until the thumb
-    // has reached the pointer, as the platform's trackbar does.
-    PAGE_REPEAT_MILLISECONDS: 500,
+    // The page's range input hands its keys, its wheel and presses on its
+    // channel to the program, which decides what they do. A press on the
+    // thumb drags it, also on a thumb the trackbar does not show.
+    WHEEL_PARTS_PER_DELTA: [1, 40, 120],  // by deltaMode: 120 pixels, three lines or a page a notch
 
     trackBarInput: function(input, id) {
-        var Action = Page.shared.ScrollAction;
         input.addEventListener('wheel', function(event) {
             event.preventDefault();
-            if (Page.ended || event.deltaY === 0) return;
-            Page.operate('Scroll', id, event.deltaY < 0 ? Action.WheelUp : Action.WheelDown);
+            var turned = event.deltaY || event.deltaX;
+            if (Page.ended || !turned) return;
+            // In the layer's parts of a notch, positive away from the operator.
+            Page.operate('Wheel', id, Math.round(-turned * (Page.WHEEL_PARTS_PER_DELTA[event.deltaMode] || 1)));
         }, {passive: false});
         // An assistive technology may set the value itself.
         input.addEventListener('input', function() {
@@ -375,45 +374,29 @@ var Page = {
             if (event.button !== 0 || Page.ended) return;
             event.preventDefault();
             input.focus();
+            input.setPointerCapture(event.pointerId);
             if (Page.onTrackBarThumb(input, event.clientX)) {
-                input.setPointerCapture(event.pointerId);
                 input.dragging = true;
                 return;
             }
-            var at = Page.trackBarValueAt(input, event.clientX);
-            var position = Page.trackBarPosition(input);
-            if (at === position) return;
-            input.setPointerCapture(event.pointerId);
-            input.paging = {action: at < position ? Action.PageUp : Action.PageDown, x: event.clientX, y: event.clientY};
-            Page.operate('Scroll', id, input.paging.action);
-            input.paging.timer = setTimeout(pageOn, Page.PAGE_REPEAT_MILLISECONDS);
+            input.paging = true;
+            Page.operate('ChannelPressed', id, Page.trackBarValueAt(input, event.clientX));
         });
-        // A held press pages on while the pointer lies in the thumb's row
-        // beyond the thumb, in the direction the press paged.
-        var pageOn = function() {
-            var paging = input.paging;
-            if (!paging || Page.ended || !input.isConnected) return;
-            var box = input.getBoundingClientRect();
-            if (paging.y >= box.top && paging.y < box.bottom) {
-                var at = Page.trackBarValueAt(input, paging.x);
-                var position = Page.trackBarPosition(input);
-                if (paging.action === Action.PageUp ? at < position : at > position) Page.operate('Scroll', id, paging.action);
-            }
-            paging.timer = setTimeout(pageOn, Page.PAGE_REPEAT_MILLISECONDS);
-        };
         input.addEventListener('pointermove', function(event) {
+            if (Page.ended) return;
             if (input.paging) {
-                input.paging.x = event.clientX;
-                input.paging.y = event.clientY;
+                var box = input.getBoundingClientRect();
+                var inRow = event.clientY >= box.top && event.clientY < box.bottom;
+                Page.send('ChannelMoved', id, Page.trackBarValueAt(input, event.clientX), {inRow: inRow});
             }
-            if (!input.dragging || Page.ended) return;
+            if (!input.dragging) return;
             var at = Page.trackBarValueAt(input, event.clientX);
             if (at !== Page.trackBarPosition(input)) Page.operate('Scrolled', id, at);
         });
         var stop = function() {
             input.dragging = false;
-            if (input.paging) clearTimeout(input.paging.timer);
-            input.paging = null;
+            if (input.paging && !Page.ended) Page.send('ChannelReleased', id);
+            input.paging = false;
         };
         input.addEventListener('pointerup', stop);
         input.addEventListener('pointercancel', stop);
@@ -574,19 +557,16 @@ var Page = {
     // Whether the page hands the key on target to the program.
     takesKey: function(target, key) {
         var element = target && Page.elements[target.varnoltId];
-        return key === 'Tab' || (element && (key in Page.keyActions() || key === ' ' || key === 'Enter'));
+        return key === 'Tab' || (element && (key in Page.KEYS || key === ' '));
     },
 
-    keyActions: function() {
-        var Action = Page.shared.ScrollAction;
-        return {ArrowLeft: Action.LineUp, ArrowUp: Action.LineUp, ArrowRight: Action.LineDown,
-                ArrowDown: Action.LineDown, PageUp: Action.PageUp, PageDown: Action.PageDown,
-                Home: Action.Top, End: Action.Bottom};
-    },
+    // The browser's keys by the layer's names: the page's one table of them.
+    KEYS: {ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down', PageUp: 'PageUp',
+           PageDown: 'PageDown', Home: 'Home', End: 'End', Enter: 'Enter'},
 
     // Hands the key on target to the program; whether it was the program's.
-    // Space and Enter on a button, and Space on a check box, are the page's own
-    // to turn into a click, but not once they have waited.
+    // Space on a button or a check box is the browser's own to turn into a
+    // click, but not once it has waited.
     key: function(target, key, waited) {
         var Kind = Page.shared.ElementKind;
         if (key.key === 'Tab') {
@@ -599,14 +579,10 @@ var Page = {
         }
         var id = target && target.varnoltId, element = Page.elements[id];
         if (!element) return false;
-        var forward = {ArrowLeft: 0, ArrowUp: 0, ArrowRight: 1, ArrowDown: 1};
-        if (element.kind === Kind.TrackBar && key.key in Page.keyActions()) {
-            Page.operate('Scroll', id, Page.keyActions()[key.key]);
-        } else if ((element.kind === Kind.CheckBox || element.kind === Kind.Button) && key.key in forward) {
-            Page.ask('ArrowKey', id, forward[key.key]);
-        } else if (element.kind === Kind.Button && key.key === 'Enter' && key.repeat) {
-            // Enter clicks once per press, not again for each repeat of the key.
-        } else if (waited && element.kind === Kind.Button && (key.key === ' ' || key.key === 'Enter')) {
+        if (key.key in Page.KEYS) {
+            // The key may move the focus: those after it wait for the answer.
+            Page.ask('Key', id, Page.shared.OperatorKey[Page.KEYS[key.key]], {repeat: key.repeat});
+        } else if (waited && element.kind === Kind.Button && key.key === ' ') {
             Page.operate('Clicked', id);
         } else if (waited && element.kind === Kind.CheckBox && key.key === ' ') {
             var due = Page.pending.get(id), checked = due && due[Page.shared.PageProperty.Checked];

@@ -57,11 +57,14 @@ mergeInto(LibraryManager.library, {
                     if (Program.properties.size || Program.captionsDue) Program.sendWhenDue();
                     break;
                 case Input.Focused: Program.focused = message.element; break;
-                case Input.Scroll: _varnolt_track_bar_action(control, message.value); break;
+                case Input.Key: _varnolt_key_pressed(control, message.value, message.repeat ? 1 : 0); break;
+                case Input.Wheel: _varnolt_wheel_turned(control, message.value); break;
+                case Input.ChannelPressed: _varnolt_channel_pressed(control, message.value); break;
+                case Input.ChannelMoved: _varnolt_channel_moved(control, message.value, message.inRow ? 1 : 0); break;
+                case Input.ChannelReleased: _varnolt_channel_released(control); break;
                 case Input.Scrolled: _varnolt_track_bar_moved(control, message.value); break;
                 case Input.Toggled: _varnolt_check_box_toggled(control, message.value); break;
                 case Input.Clicked: _varnolt_button_clicked(control); break;
-                case Input.ArrowKey: _varnolt_arrow_key(control, message.value); break;
                 case Input.TabKey:
                     _varnolt_tab_key(control, Program.controls[message.focused] || 0, message.value);
                     break;

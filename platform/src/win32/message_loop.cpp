@@ -5,6 +5,8 @@
 #include "message_loop.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "backend.h"
@@ -121,19 +123,31 @@ struct Waited {
     }
 };
 
-// An arrow key on a control that does not use the arrows itself moves the focus
-// within its parent, as the form does on the platform; the platform's own
-// navigation does so only in a dialog. Whether the key was taken.
-bool arrow_key_moved_focus(const MSG& message)
+// The platform's virtual keys by the layer's names: the backend's one table of them.
+std::optional<OperatorKey> operator_key(WPARAM virtual_key)
+{
+    static constexpr std::pair<WPARAM, OperatorKey> keys[] = {
+        {VK_LEFT, OperatorKey::Left}, {VK_RIGHT, OperatorKey::Right},  {VK_UP, OperatorKey::Up},
+        {VK_DOWN, OperatorKey::Down}, {VK_PRIOR, OperatorKey::PageUp}, {VK_NEXT, OperatorKey::PageDown},
+        {VK_HOME, OperatorKey::Home}, {VK_END, OperatorKey::End},      {VK_RETURN, OperatorKey::Enter},
+    };
+    for (const auto& [platform_key, key] : keys)
+        if (platform_key == virtual_key) return key;
+    return std::nullopt;
+}
+
+// A key on a control goes to the layer, which decides what it does, before
+// the platform's keyboard navigation sees it: that would move the focus by the
+// arrows only in a dialog, and take Enter as the window's OK command. The
+// platform's trackbar takes its keys itself. Whether the key was taken.
+bool key_taken_by_layer(const MSG& message)
 {
     if (message.message != WM_KEYDOWN) return false;
-    const bool forward = message.wParam == VK_RIGHT || message.wParam == VK_DOWN;
-    if (!forward && message.wParam != VK_LEFT && message.wParam != VK_UP) return false;
+    const std::optional<OperatorKey> key = operator_key(message.wParam);
     TWinControl* control = layer_control_of(message.hwnd);
-    if (!control || (SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, 0) & DLGC_WANTARROWS))
-        return false;
-    PlatformInput::ArrowKey(*control, forward);
-    return true;
+    if (!key || !control || dynamic_cast<TTrackBar*>(control)) return false;
+    const bool repeat = (message.lParam & (1 << 30)) != 0;  // the key was down already
+    return PlatformInput::KeyPressed(*control, *key, repeat);
 }
 
 // Tab and Shift+Tab move the focus through the form's focus order. Whether the
@@ -152,7 +166,7 @@ bool tab_moved_focus(const MSG& message)
 // the window it belongs to.
 void dispatch(MSG& message)
 {
-    if (tab_moved_focus(message) || arrow_key_moved_focus(message)) return;
+    if (tab_moved_focus(message) || key_taken_by_layer(message)) return;
     const HWND window = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (!window || !IsDialogMessageW(window, &message)) {
         TranslateMessage(&message);

@@ -181,13 +181,6 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
                 notify(reinterpret_cast<HWND>(lparam), message, wparam);
                 return 0;
             }
-            // Enter on a focused push button comes from the keyboard navigation as
-            // the window's OK command.
-            if (form && message == WM_COMMAND && LOWORD(wparam) == IDOK) {
-                if (auto* button = dynamic_cast<TButton*>(control_of(GetFocus())))
-                    PlatformInput::Clicked(*button);
-                return 0;
-            }
             if (form && message != WM_COMMAND) {
                 scroll_form(*form, message == WM_HSCROLL ? SB_HORZ : SB_VERT, wparam);
                 return 0;

@@ -34,6 +34,9 @@ protected:
     // Calls handler, if any, unless loading; an exception that leaves the handler
     // goes to the application's standard report, as from the message loop.
     void RaiseEvent(const TNotifyEvent& handler);
+    // Destroys what this component owns, last created first, each out of the
+    // list before it goes: what runs meanwhile finds only the ones still there.
+    void DestroyComponents();
 
 private:
     void Remove(TComponent* component);

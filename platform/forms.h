@@ -80,8 +80,8 @@ public:
     int TextWidth(const std::string& text) const;
     int LineHeight() const;
 
-    // The focus stops of the loaded layout, in the order Tab moves through them.
-    const std::vector<TWinControl*>& FocusOrder() const;
+    // The focus stops, in the order Tab moves through them.
+    std::vector<TWinControl*> FocusOrder() const;
 
     struct Look;
     const Look& FormLook() const { return *look_; }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/forms.h"
@@ -332,6 +333,25 @@ TEST_F(Layer, AWheelNotchMovesThreeLinesAtMostAPage)
     driver::wheel(*form->slider, +1);
     EXPECT_EQ(form->slider->Position(), 1);
     EXPECT_GT(form->changes, at_min);
+}
+
+// The focus goes by tab order, not by the order the controls were made: the
+// window opens on the first stop, Tab goes on from it; and destroying the form
+// from a control that has the focus reaches no control already gone, whatever
+// the platform does with the focus meanwhile.
+TEST_F(Layer, TheFocusFollowsTabOrderAndNoControlGoneWhenTheFormIsDestroyed)
+{
+    form->Load(with(with(SMALL_FORM, "Position = 5", "Position = 5\n    TabOrder = 1"), "Checked = True",
+                    "Checked = True\n    TabOrder = 0"));
+    form->SetBounds(0, 0, 300, 100);
+    form->slider->SetBounds(0, 0, 150, 33);
+    form->box->SetBounds(0, 40, 150, 20);
+    driver::show(*form);
+    EXPECT_TRUE(driver::has_focus(*form->box)) << "the first stop, made last";
+    driver::press(driver::Key::Tab);
+    EXPECT_TRUE(driver::has_focus(*form->box) == false && driver::has_focus(*form->slider));
+    delete std::exchange(form, nullptr);  // the box goes first, the slider with the focus after it
+    platform_testing::ProcessMessages();
 }
 
 // A notch moves as far whether the wheel sends it whole or in parts, as a

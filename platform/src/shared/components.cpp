@@ -11,8 +11,17 @@ TComponent::TComponent(TComponent* owner) : owner_(owner)
 
 TComponent::~TComponent()
 {
-    while (!components_.empty()) delete components_.back();  // each removes itself
+    DestroyComponents();
     if (owner_) owner_->Remove(this);
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!components_.empty()) {
+        TComponent* last = components_.back();
+        components_.pop_back();
+        delete last;
+    }
 }
 
 void TComponent::Remove(TComponent* component)

@@ -293,9 +293,15 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& class_nam
         LoadingScope loading(*this);
         Loader(*this, published).Load(root, class_name);
     }
-    look_->focus_order.clear();
-    collect_focus_order(*this, look_->focus_order);
     backend::FormLoaded(*this);
+}
+
+// From the controls as they are now, so that it never holds one that is gone.
+std::vector<TWinControl*> TForm::FocusOrder() const
+{
+    std::vector<TWinControl*> order;
+    collect_focus_order(*this, order);
+    return order;
 }
 
 std::vector<TControl*> layer::ControlsIn(const TWinControl& parent)

@@ -34,6 +34,4 @@ struct TForm::Look {
     // font, not at every step.
     std::unordered_map<std::string, int> text_widths;
     int line_height = 0;  // 0 until measured
-
-    std::vector<TWinControl*> focus_order;
 };

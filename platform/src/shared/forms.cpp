@@ -96,8 +96,10 @@ TForm::TForm(TComponent* owner)
 TForm::~TForm()
 {
     if (Application) Application->FormDestroyed(this);
-    // The owned controls go first, while the window they live in still exists.
-    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    // The owned controls go first, while the window they live in still exists;
+    // what the platform does meanwhile (Qt moves the focus on) finds only the
+    // controls still there.
+    DestroyComponents();
 }
 
 void TForm::Show()
@@ -160,11 +162,6 @@ int TForm::LineHeight() const
 {
     if (look_->line_height == 0) look_->line_height = backend::LineHeight(this);
     return look_->line_height;
-}
-
-const std::vector<TWinControl*>& TForm::FocusOrder() const
-{
-    return look_->focus_order;
 }
 
 void TForm::LoadLayout(const std::string& class_name, const FormPublication& published)

@@ -66,12 +66,6 @@ std::vector<int> masks_over_one_period()
     return masks;
 }
 
-template <class Case>
-concept NamedRow = requires(const Case& row)
-{
-    row.name;
-};
-
 // Names a row of a case table after its name field.
 template <class Case>
 std::string row_name(const testing::TestParamInfo<Case>& row)

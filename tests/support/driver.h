@@ -1,8 +1,9 @@
 // What the layer's and the window's tests do to a shown form, the same on every
 // backend: real key and mouse input as the platform delivers it, the pixels on
 // the screen, and the standard reports caught and closed. Each backend has its
-// own implementation (driver_qt.cpp, driver_win32.cpp) of what the platform
-// does; driver.cpp holds what is built on it.
+// own implementation (driver_qt.cpp, driver_win32.cpp, driver_web.cpp, which
+// asks the browser through tests/web/run_test.py) of what the platform does;
+// driver.cpp holds what is built on it.
 #pragma once
 
 #include <cstdint>

@@ -204,7 +204,8 @@ void focus(TWinControl& control)
 
 bool has_focus(const TWinControl& control)
 {
-    return web_focused() == control.Handle().element;
+    // The element the page last told the program has the focus.
+    return EM_ASM_INT({ return Program.focused; }) == control.Handle().element;
 }
 
 void click(const TControl& control, int x, int y)

@@ -16,7 +16,11 @@ set -euo pipefail
 command=$1
 root=$(realpath -m "$2")
 mirror=http://deb.debian.org/debian
-handler=/proc/sys/fs/binfmt_misc/varnolt-i386
+# The emulator's registration is the root's own, so that two build trees on one
+# machine neither share one nor remove each other's: the kernel runs an i386
+# program with the first registered, and each serves in either root.
+handler_name=varnolt-i386-$(printf %s "$root" | md5sum | cut -c1-12)
+handler=/proc/sys/fs/binfmt_misc/$handler_name
 # The ELF header of an i386 executable, as the kernel's binfmt_misc matches it.
 magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
@@ -75,7 +79,7 @@ enter() {
         touch "$root/.binfmt-mounted"  # for leave to unmount it again
     fi
     # F: the kernel opens the emulator now, so that it serves inside the root too.
-    [[ -e $handler ]] || echo ":varnolt-i386:M::$magic:$mask:$root/usr/bin/qemu-i386:F" \
+    [[ -e $handler ]] || echo ":$handler_name:M::$magic:$mask:$root/usr/bin/qemu-i386:F" \
         >/proc/sys/fs/binfmt_misc/register
 }
 

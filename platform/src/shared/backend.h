@@ -73,7 +73,7 @@ std::string ProgramName();  // the executable's name, without folder or extensio
 void ApplicationCreated();  // the platform's start-up and shutdown for the application object
 void ApplicationDestroyed();
 void ShowTitle(const std::string& title);
-void RunMessageLoop();  // until the main form is closed, or hands the program to the page's loop
+void RunMessageLoop();  // until the main form is closed, or hands the program to the worker's loop
 // The platform's modal error box: the stop icon, one OK button, the caption
 // title and the text as given. closed is called once the user has closed it: a
 // platform whose box runs a message loop of its own calls it before returning;

@@ -116,7 +116,8 @@ private:
             } else if (p.name == "Font.Color") {
                 if (Identifier(p) != "clWindowText") Fail(p.line, "unknown font colour " + Identifier(p));
             } else if (p.name == "PixelsPerInch" || p.name == "TextHeight") {
-                // The design's metrics; Qt lays out in device-independent pixels already.
+                // The design's metrics; every platform lays the form out in its own
+                // device-independent pixels already.
                 Natural(p);
             } else {
                 UnknownProperty(root, p);

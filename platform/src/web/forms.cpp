@@ -2,7 +2,7 @@
 // of the page, its resources are compiled into the program, and the report is a
 // modal dialog of the page. The page cannot wait inside a call: the dialog
 // returns at once and reports its closing, and Run hands the program to the
-// page's own event loop.
+// worker's own event loop.
 #include "platform/forms.h"
 
 #include <emscripten/emscripten.h>
@@ -176,8 +176,9 @@ void backend::ApplicationDestroyed()
 
 void backend::ShowTitle(const std::string&) {}
 
-// The page's event loop runs the program from here on: the page hands it the
-// operator's input and the timer's ticks until the main form is closed.
+// The worker's event loop runs the program from here on: the page hands it the
+// operator's input, and the worker's clock the timer's ticks, until the main
+// form is closed.
 void backend::RunMessageLoop()
 {
     main_form_closed = false;

@@ -32,7 +32,6 @@ void web_element_set_picture(int element, int picture);
 void web_form_show(int form, int first_focus);
 void web_form_hide(int form);
 void web_focus(int element);
-int web_focused();
 int web_text_width(const char* font, const char* text);
 int web_line_height(const char* font);
 void web_show_report(const char* title, const char* text);
@@ -46,15 +45,14 @@ const char* web_program_name();
 
 // An element of the page, made with the control and removed with it.
 struct ControlHandle {
-    ControlHandle(ElementKind element_kind, TControl& control)
-        : kind(element_kind), element(web_element_make(static_cast<int>(element_kind), &control))
+    ControlHandle(ElementKind kind, TControl& control)
+        : element(web_element_make(static_cast<int>(kind), &control))
     {
     }
     ~ControlHandle() { web_element_remove(element); }
     ControlHandle(const ControlHandle&) = delete;
     ControlHandle& operator=(const ControlHandle&) = delete;
 
-    const ElementKind kind;
     const int element;
 };
 

@@ -1,6 +1,7 @@
-// The clock behind TTimer in the browser: a slot of the page's clock (page.js),
-// which keeps it on absolute deadlines. Ticks that fall due while the page is
-// busy are merged into one OnTimer, as a message queue merges timer messages.
+// The clock behind TTimer in the browser: a slot of the worker's clock
+// (worker.js), which keeps it on absolute deadlines. Ticks that fall due while
+// the worker is busy are merged into one OnTimer, as a message queue merges
+// timer messages.
 #include <emscripten/emscripten.h>
 
 #include "backend.h"

@@ -344,8 +344,6 @@ mergeInto(LibraryManager.library, {
         Program.call([Program.names().PageCall.Focus, id]);
     },
 
-    web_focused__deps: ['$Program'],
-    web_focused: function() { return Program.focused; },
 
     // The advance of the text in the CSS font, each character's in whole pixels,
     // as the original platform's hinted fonts advance: the page's own text

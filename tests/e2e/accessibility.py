@@ -89,6 +89,10 @@ def pump(milliseconds):
 def main():
     app = find_program()
 
+    # The window is a top-level window to a screen reader, which speaks its title.
+    expect("the one window is a frame named by its caption", [("frame", "Simulator - Varnolt - vt 2002")],
+           [(window.getRoleName(), window.name) for window in app])
+
     # Every control has a name of its own, taken from the window's words.
     controls = [node for node in descendants(app) if node.getState().contains(pyatspi.STATE_FOCUSABLE)]
     names = [node.name for node in controls]

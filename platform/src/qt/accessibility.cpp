@@ -97,6 +97,11 @@ private:
 QAccessibleInterface* interface_for(const QString& class_name, QObject* object)
 {
     if (auto* image = dynamic_cast<ImageWidget*>(object)) return new ImagePlaceInterface(image);
+    // A form's window is a top-level window to a screen reader, as a main
+    // window is (a "frame" on AT-SPI), not the scroll area it is built on: a
+    // screen reader speaks the title of a window only.
+    if (auto* window = dynamic_cast<FormWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
     if (class_name == QLatin1String("QGroupBox")) return new GroupInterface(static_cast<QGroupBox*>(object));
     return nullptr;
 }

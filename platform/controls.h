@@ -269,6 +269,7 @@ private:
     void UpdateTimer();
 
     std::unique_ptr<Clock, void (*)(Clock*)> clock_;
+    bool armed_ = false;  // the platform's clock counts this timer's periods
     TNotifyEvent on_timer_;
     bool enabled_ = true;
     unsigned interval_ = 1000;

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QScrollArea>
 
@@ -128,9 +127,9 @@ int backend::ClientHeight(const TForm& form)
 
 // ---------------------------------------------------------------------------
 
-std::string backend::ProgramName()
+std::string backend::ProgramPath()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).baseName().toStdString();
+    return QCoreApplication::applicationFilePath().toStdString();
 }
 
 void backend::ApplicationCreated()

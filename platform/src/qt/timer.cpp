@@ -28,7 +28,6 @@ struct TTimer::Clock {
     TTimer& owner;
     int fd = -1;
     std::unique_ptr<QSocketNotifier> notifier;
-    bool armed = false;
 
     ~Clock()
     {
@@ -56,15 +55,12 @@ struct TTimer::Clock {
         const timespec period = from_milliseconds(interval);
         const itimerspec schedule{period, period};
         ::timerfd_settime(fd, 0, &schedule, nullptr);
-        armed = true;
     }
 
     void disarm()
     {
-        if (!armed) return;
         const itimerspec stopped{};
         ::timerfd_settime(fd, 0, &stopped, nullptr);
-        armed = false;
     }
 };
 
@@ -91,9 +87,4 @@ void backend::ClockArm(TTimer::Clock& clock, unsigned milliseconds)
 void backend::ClockDisarm(TTimer::Clock& clock)
 {
     clock.disarm();
-}
-
-bool backend::ClockArmed(const TTimer::Clock& clock)
-{
-    return clock.armed;
 }

@@ -69,7 +69,7 @@ int ClientWidth(const TForm& form);  // of the area inside the frame and the scr
 int ClientHeight(const TForm& form);
 
 // ---- Application
-std::string ProgramName();  // the executable's name, without folder or extension
+std::string ProgramPath();  // the executable's path, as the platform gives it
 void ApplicationCreated();  // the platform's start-up and shutdown for the application object
 void ApplicationDestroyed();
 void ShowTitle(const std::string& title);
@@ -88,13 +88,14 @@ bool ReadResource(const std::string& name, std::string& bytes);
 // ---- Clock: the platform's periodic timer behind a TTimer, opened on the first
 // start and kept until the TTimer goes. ClockOpen returns false when the
 // platform has no timer to give; an armed clock calls Timer() of its owner once
-// each period, ticks that fall due while the thread is busy merged into one.
+// each period, ticks that fall due while the thread is busy merged into one,
+// and none once disarmed. TTimer keeps whether it is armed: it disarms only an
+// armed clock, and every armed clock before it is released.
 TTimer::Clock* MakeClock(TTimer& owner);
 void ReleaseClock(TTimer::Clock* clock);
 bool ClockOpen(TTimer::Clock& clock);
 void ClockArm(TTimer::Clock& clock, unsigned milliseconds);
 void ClockDisarm(TTimer::Clock& clock);
-bool ClockArmed(const TTimer::Clock& clock);
 
 }  // namespace backend
 

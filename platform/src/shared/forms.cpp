@@ -23,6 +23,15 @@ constexpr std::size_t MAX_WAITING_REPORTS = 8;
 // of distinct texts from growing a form's table of widths.
 constexpr std::size_t MAX_MEASURED_TEXTS = 1024;
 
+// The program's name, the application's first title: the executable's file
+// name without its folder and without its extension, the part from the last
+// dot on, as the platform it was written for cuts it.
+std::string program_name(const std::string& path)
+{
+    const std::string file = path.substr(path.find_last_of("/\\") + 1);
+    return file.substr(0, file.find_last_of('.'));
+}
+
 // The platform's report adds a full stop to a message whose last character sorts
 // after ".".
 std::string report_text(const AnsiString& message)
@@ -186,7 +195,7 @@ TApplication::TApplication() : TComponent(nullptr), reports_(std::make_unique<Re
 {
     SetName("Application");
     backend::ApplicationCreated();
-    title_ = backend::ProgramName();
+    title_ = program_name(backend::ProgramPath());
     backend::ShowTitle(title_.str());
 }
 

@@ -24,14 +24,13 @@
 // What the page tells the program: whether it is hidden, that it wants what
 // changed at once (Now, even if nothing has), the operator's input on an
 // element, where the focus now is, and a report closed.
-#define VARNOLT_PAGE_INPUTS(X)                                                                \
-    X(Hidden)                                                                                 \
-    X(Now)                                                                                    \
-    X(Key)                                                                                    \
-    X(Wheel)                                                                                  \
-    X(ChannelPressed)                                                                         \
-    X(ChannelMoved) X(ChannelReleased) X(Scrolled) X(Toggled) X(Clicked) X(TabKey) X(Focused) \
-        X(ReportClosed)
+#define VARNOLT_PAGE_INPUTS(X) \
+    X(Hidden)                  \
+    X(Now)                     \
+    X(Key)                     \
+    X(Wheel)                   \
+    X(ChannelPressed)          \
+    X(ChannelMoved) X(ChannelReleased) X(Scrolled) X(Toggled) X(Clicked) X(TabKey) X(Focused) X(ReportClosed)
 
 #define VARNOLT_ENUMERATOR(name) name,
 enum class ElementKind { VARNOLT_ELEMENT_KINDS(VARNOLT_ENUMERATOR) };

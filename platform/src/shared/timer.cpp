@@ -26,7 +26,10 @@ TTimer::TTimer(TComponent* owner)
 {
 }
 
-TTimer::~TTimer() = default;
+TTimer::~TTimer()
+{
+    if (armed_) backend::ClockDisarm(*clock_);
+}
 
 void TTimer::SetEnabled(bool enabled)
 {
@@ -50,15 +53,17 @@ void TTimer::SetOnTimer(TNotifyEvent handler)
 
 bool TTimer::Running() const
 {
-    return backend::ClockArmed(*clock_);
+    return armed_;
 }
 
 void TTimer::UpdateTimer()
 {
-    backend::ClockDisarm(*clock_);
+    if (armed_) backend::ClockDisarm(*clock_);
+    armed_ = false;
     if (!enabled_ || interval_ == 0 || !on_timer_) return;
     if (timer_starts_fail || !backend::ClockOpen(*clock_))
         throw EOutOfResources("Not enough timers available");
     backend::ClockArm(*clock_, clocks_held ? HELD_PERIOD : interval_);
+    armed_ = true;
     ++starts_;
 }

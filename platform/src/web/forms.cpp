@@ -159,12 +159,9 @@ int backend::ClientHeight(const TForm& form)
 
 // ---------------------------------------------------------------------------
 
-std::string backend::ProgramName()
+std::string backend::ProgramPath()
 {
-    // The program's name, without its folder or ending.
-    std::string name = web_program_name();
-    name = name.substr(name.find_last_of('/') + 1);
-    return name.substr(0, name.find('.'));
+    return web_program_name();
 }
 
 void backend::ApplicationCreated() {}

@@ -13,7 +13,6 @@ struct TTimer::Clock {
 
     TTimer& owner;
     int slot = -1;
-    bool armed = false;
 
     ~Clock()
     {
@@ -41,22 +40,14 @@ bool backend::ClockOpen(TTimer::Clock& clock)
 void backend::ClockArm(TTimer::Clock& clock, unsigned milliseconds)
 {
     web_clock_arm(clock.slot, static_cast<int>(milliseconds));
-    clock.armed = true;
 }
 
 void backend::ClockDisarm(TTimer::Clock& clock)
 {
-    if (!clock.armed) return;
     web_clock_arm(clock.slot, 0);
-    clock.armed = false;
-}
-
-bool backend::ClockArmed(const TTimer::Clock& clock)
-{
-    return clock.armed;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_clock_tick(TTimer::Clock* clock)
 {
-    if (clock->armed) clock->owner.Timer();
+    if (clock->owner.Running()) clock->owner.Timer();
 }

@@ -114,15 +114,6 @@ void make_application_window()
 }
 
 // The executable's name without its folder and extension.
-std::string executable_name()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name(path);
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    return from_wide(name.substr(0, name.find_last_of(L'.')));
-}
-
 // The platform's run time makes the application object before WinMain runs.
 struct ApplicationInstance {
     TApplication application;
@@ -321,9 +312,11 @@ int backend::ClientHeight(const TForm& form)
 
 // ---------------------------------------------------------------------------
 
-std::string backend::ProgramName()
+std::string backend::ProgramPath()
 {
-    return executable_name();
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return from_wide(path);
 }
 
 void backend::ShowTitle(const std::string& title)

@@ -29,11 +29,9 @@ struct TTimer::Clock {
 
     TTimer& owner;
     HANDLE timer = nullptr;
-    bool armed = false;
 
     ~Clock()
     {
-        backend::ClockDisarm(*this);
         if (timer) CloseHandle(timer);
     }
 };
@@ -74,24 +72,16 @@ void backend::ClockArm(TTimer::Clock& clock, unsigned milliseconds)
     LARGE_INTEGER due;
     due.QuadPart = -10000LL * milliseconds;  // relative, in 100 ns
     SetWaitableTimer(clock.timer, &due, static_cast<LONG>(milliseconds), nullptr, nullptr, FALSE);
-    clock.armed = true;
     armed_clocks.push_back(&clock);
 }
 
 void backend::ClockDisarm(TTimer::Clock& clock)
 {
-    if (!clock.armed) return;
     CancelWaitableTimer(clock.timer);
     // A period that ended before the cancel leaves the timer signalled; taken
     // here, so that it does not fire as soon as the clock is armed again.
     WaitForSingleObject(clock.timer, 0);
-    clock.armed = false;
     armed_clocks.erase(std::remove(armed_clocks.begin(), armed_clocks.end(), &clock), armed_clocks.end());
-}
-
-bool backend::ClockArmed(const TTimer::Clock& clock)
-{
-    return clock.armed;
 }
 
 namespace {

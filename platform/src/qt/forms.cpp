@@ -134,6 +134,8 @@ std::string backend::ProgramPath()
 
 void backend::ApplicationCreated()
 {
+    // The loop ends when the layer says so, not when Qt finds no window left open.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(":/varnolt/mainicon.ico"));
     install_accessibility();
 }
@@ -152,6 +154,11 @@ void backend::ShowTitle(const std::string& title)
 void backend::RunMessageLoop()
 {
     QApplication::exec();
+}
+
+void backend::EndMessageLoop()
+{
+    QCoreApplication::quit();
 }
 
 void backend::ShowErrorBox(const std::string& title, const std::string& text, std::function<void()> closed)

@@ -4,6 +4,7 @@
 #include "input.h"
 
 #include <QBackingStore>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -278,6 +279,12 @@ bool FormWindow::event(QEvent* event)
                               outer_size.height());
     }
     return handled;
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    QScrollArea::closeEvent(event);
+    if (event->isAccepted()) PlatformInput::FormClosed(form_);
 }
 
 bool FormWindow::focusNextPrevChild(bool next)

@@ -126,6 +126,7 @@ protected:
     bool event(QEvent* event) override;
     // Tab and Shift+Tab follow the form's focus order.
     bool focusNextPrevChild(bool next) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct DueSurface {

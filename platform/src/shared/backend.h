@@ -73,7 +73,8 @@ std::string ProgramPath();  // the executable's path, as the platform gives it
 void ApplicationCreated();  // the platform's start-up and shutdown for the application object
 void ApplicationDestroyed();
 void ShowTitle(const std::string& title);
-void RunMessageLoop();  // until the main form is closed, or hands the program to the worker's loop
+void RunMessageLoop();  // until EndMessageLoop, or hands the program to the worker's loop
+void EndMessageLoop();  // once the handler that calls it has returned
 // The platform's modal error box: the stop icon, one OK button, the caption
 // title and the text as given. closed is called once the user has closed it: a
 // platform whose box runs a message loop of its own calls it before returning;

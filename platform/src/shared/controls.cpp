@@ -392,6 +392,11 @@ void PlatformInput::TabKey(TForm& form, const TWinControl* focused, bool forward
     }
 }
 
+void PlatformInput::FormClosed(TForm& form)
+{
+    if (Application && Application->MainForm() == &form) backend::EndMessageLoop();
+}
+
 void PlatformInput::Placed(TForm& form, int left, int top, int width, int height)
 {
     form.left_ = left;

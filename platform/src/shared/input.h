@@ -52,6 +52,9 @@ struct PlatformInput {
     // and Shift+Tab to its last. focused is the control that has the focus, if
     // any.
     static void TabKey(TForm& form, const TWinControl* focused, bool forward);
+    // The platform closed a form's window, at the operator's hand or by Close:
+    // closing the application's main form ends Run.
+    static void FormClosed(TForm& form);
     // The platform moved or sized a form's window, frame included.
     static void Placed(TForm& form, int left, int top, int width, int height);
 };

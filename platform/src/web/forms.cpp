@@ -15,6 +15,7 @@
 #include "backend.h"
 #include "form_look.h"
 #include "handle.h"
+#include "input.h"
 #include "platform/testing.h"
 #include "resources.h"
 
@@ -141,9 +142,13 @@ void backend::ShowForm(TForm& form)
 void backend::CloseForm(TForm& form)
 {
     web_form_hide(element_of(form));
-    if (!Application || Application->MainForm() != &form) return;
+    PlatformInput::FormClosed(form);
+}
+
+void backend::EndMessageLoop()
+{
     main_form_closed = true;
-    // The program ends once the handler that closed it has returned.
+    // The program ends once the handler that closed the main form has returned.
     if (!page_wait) emscripten_async_call([](void*) { end_program_when_reports_closed(); }, nullptr, 0);
 }
 

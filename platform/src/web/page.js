@@ -580,8 +580,10 @@ var Page = {
         var id = target && target.varnoltId, element = Page.elements[id];
         if (!element) return false;
         if (key.key in Page.KEYS) {
-            // The key may move the focus: those after it wait for the answer.
-            Page.ask('Key', id, Page.shared.OperatorKey[Page.KEYS[key.key]], {repeat: key.repeat});
+            // A key on a check box or a button may move the focus: the keys
+            // after it wait for the answer. One on a track bar never does.
+            var send = element.kind === Kind.TrackBar ? Page.operate : Page.ask;
+            send('Key', id, Page.shared.OperatorKey[Page.KEYS[key.key]], {repeat: key.repeat});
         } else if (waited && element.kind === Kind.Button && key.key === ' ') {
             Page.operate('Clicked', id);
         } else if (waited && element.kind === Kind.CheckBox && key.key === ' ') {

@@ -328,3 +328,8 @@ void backend::RunMessageLoop()
 {
     run_message_loop();
 }
+
+void backend::EndMessageLoop()
+{
+    PostQuitMessage(0);
+}

@@ -254,7 +254,7 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
             }
             break;
         case WM_DESTROY:
-            if (form && Application && Application->MainForm() == form) PostQuitMessage(0);
+            if (form) PlatformInput::FormClosed(*form);
             break;
         case WM_NCDESTROY:
             if (control) control->Handle().hwnd = nullptr;

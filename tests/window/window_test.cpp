@@ -185,6 +185,27 @@ TEST_F(Window, AScreenReaderFindsEveryControlAndLampPlaceOnceBeforeAndAfterAStep
     EXPECT_EQ(printed(sorted_tree()), printed(members_with("Step Counter: 0", "HW_FANS: 243", "on")));
 }
 
+// A name follows the caption it comes from when that changes after load: the
+// slider's the label's above it, the lamps' their group's, the box's its own.
+TEST_F(Window, AccessibleNamesFollowCaptionsChangedAfterLoad)
+{
+    Form1->Label3->SetCaption("Fart:");
+    Form1->GroupBox2->SetCaption(" Fans: ");
+    Form1->CheckBox1->SetCaption("Kontinuerligt");
+    const std::vector<driver::Accessible> tree = sorted_tree();
+    const auto count = [&tree](const std::string& role, const std::string& name) {
+        return std::count_if(tree.begin(), tree.end(), [&](const driver::Accessible& member) {
+            return member.role == role && member.name == name;
+        });
+    };
+    EXPECT_EQ(count("slider", "Fart:"), 1);
+    EXPECT_EQ(count("slider", "Hastighet:"), 0);
+    for (int fan : {0, 1, 4, 5, 6, 7}) EXPECT_EQ(count("image", "Fans " + std::to_string(fan)), 1) << fan;
+    EXPECT_EQ(count("image", "Fläktar 0"), 0);
+    EXPECT_EQ(count("check box", "Kontinuerligt"), 1);
+    EXPECT_EQ(count("slider", "Temperaturgivare 3"), 1) << "a slider of another group keeps its name";
+}
+
 // ---------------------------------------------------------------------------
 // Focus, keys and presses, as on the original platform
 

@@ -204,14 +204,3 @@ void uninstall_accessibility()
     QAccessible::removeFactory(&interface_for);
     frame_delivery.reset();
 }
-
-void name_controls_for_accessibility(const TForm& form)
-{
-    for (int i = 0; i < form.ComponentCount(); ++i) {
-        const auto* control = dynamic_cast<const TControl*>(form.Components(i));
-        if (!dynamic_cast<const TTrackBar*>(control) && !dynamic_cast<const TImage*>(control)) continue;
-        QWidget* widget = control->Handle().widget;
-        if (widget->accessibleName().isEmpty())
-            widget->setAccessibleName(QString::fromStdString(accessibility::NameOf(*control)));
-    }
-}

@@ -3,13 +3,7 @@
 // screen frame. Private to the layer.
 #pragma once
 
-class TForm;
-
 // Installs the layer's accessible interfaces and its delivery of changes, for as
 // long as the application runs; uninstall_accessibility takes them back.
 void install_accessibility();
 void uninstall_accessibility();
-
-// Gives the sliders and images of a loaded form, which have no caption of their
-// own, the accessible names every backend gives them.
-void name_controls_for_accessibility(const TForm& form);

@@ -100,6 +100,11 @@ void backend::ShowName(TControl& control)
     control.Handle().widget->setObjectName(to_qt(control.Name()));
 }
 
+void backend::ShowAccessibleName(const TControl& control, const std::string& name)
+{
+    control.Handle().widget->setAccessibleName(QString::fromStdString(name));
+}
+
 void backend::MoveFocus(TWinControl& control)
 {
     control.Handle().widget->setFocus(Qt::TabFocusReason);

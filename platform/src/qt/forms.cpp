@@ -96,7 +96,6 @@ void backend::ShowLook(TForm& form)
 
 void backend::FormLoaded(TForm& form)
 {
-    name_controls_for_accessibility(form);
     window_of(form)->update_scroll_extent();
 }
 

@@ -21,16 +21,18 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+const TGroupBox* group_of(const TControl& control)
+{
+    for (const TWinControl* above = control.Parent(); above; above = above->Parent())
+        if (const auto* box = dynamic_cast<const TGroupBox*>(above)) return box;
+    return nullptr;
+}
+
 // The words of the control's group with the index its name ends in.
 std::string indexed_name(const TControl& control)
 {
-    std::string group;
-    for (const TWinControl* above = control.Parent(); above; above = above->Parent()) {
-        if (dynamic_cast<const TGroupBox*>(above)) {
-            group = trimmed(above->Caption().str());
-            break;
-        }
-    }
+    const TGroupBox* box = group_of(control);
+    std::string group = box ? trimmed(box->Caption().str()) : std::string();
     if (!group.empty() && group.back() == ':') group.pop_back();
     const std::string& name = control.Name().str();
     std::size_t digits = name.size();
@@ -58,7 +60,44 @@ const TLabel* label_above(const TControl& control)
     return nearest;
 }
 
+void show_name(const TControl& control)
+{
+    backend::ShowAccessibleName(control, NameOf(control));
+}
+
+// The controls in parent and below it whose names come from the group box.
+void show_names_in_group(const TWinControl& parent, const TGroupBox& box)
+{
+    for (const TControl* child : layer::ControlsIn(parent)) {
+        const bool indexed = dynamic_cast<const TImage*>(child) ||
+                             (dynamic_cast<const TTrackBar*>(child) && !label_above(*child));
+        if (indexed && group_of(*child) == &box) show_name(*child);
+        if (const auto* inner = dynamic_cast<const TWinControl*>(child)) show_names_in_group(*inner, box);
+    }
+}
+
 }  // namespace
+
+void ShowNames(const TForm& form)
+{
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        const auto* control = dynamic_cast<const TControl*>(form.Components(i));
+        if (control && !dynamic_cast<const TLabel*>(control)) show_name(*control);
+    }
+}
+
+void ShowNamesAfterCaption(const TControl& control)
+{
+    if (control.Loading()) return;
+    if (!dynamic_cast<const TLabel*>(&control)) {
+        show_name(control);
+        if (const auto* box = dynamic_cast<const TGroupBox*>(&control)) show_names_in_group(*box, *box);
+        return;
+    }
+    if (!control.Parent()) return;
+    for (const TControl* sibling : layer::ControlsIn(*control.Parent()))
+        if (dynamic_cast<const TTrackBar*>(sibling) && label_above(*sibling) == &control) show_name(*sibling);
+}
 
 std::string NameOf(const TControl& control)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TControl;
+class TForm;
 class TImage;
 class TWinControl;
 
@@ -18,6 +19,14 @@ namespace accessibility {
 // in " Temperaturgivare: " is "Temperaturgivare 3"). Every other control is
 // named by its caption.
 std::string NameOf(const TControl& control);
+
+// Gives the platform the names of the form's controls, labels aside (a label
+// is read by its text), once its layout is loaded.
+void ShowNames(const TForm& form);
+// Gives the platform the names that changed with the control's new caption:
+// its own (a label's aside), the sliders a label stands right above, and what
+// a group box names with its caption. Nothing while the form loads.
+void ShowNamesAfterCaption(const TControl& control);
 
 // Images with the same bounds in one parent show at one place, each over those
 // created before it. The first one created stands for the place; the place is

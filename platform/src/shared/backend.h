@@ -21,15 +21,16 @@ class TForm;
 namespace backend {
 
 // ---- Every control
-void ReleaseControl(ControlHandle* handle);                 // the control is gone
-void ShowParent(TControl& control, TWinControl* before);    // Parent() is new; before was the last
-void ShowBounds(TControl& control);                         // Left() ... Height() are new
-void ShowVisible(TControl& control);                        // Visible() is new
-void ShowCaption(TControl& control);                        // Caption() is new
-void ShowName(TControl& control);                           // Name() is new
-void MoveFocus(TWinControl& control);                       // the keyboard focus goes to it
-void InvalidateSurface(TWinControl& control);               // as TWinControl::Invalidate
-void UpdateSurface(TWinControl& control);                   // as TWinControl::Update
+void ReleaseControl(ControlHandle* handle);               // the control is gone
+void ShowParent(TControl& control, TWinControl* before);  // Parent() is new; before was the last
+void ShowBounds(TControl& control);                       // Left() ... Height() are new
+void ShowVisible(TControl& control);                      // Visible() is new
+void ShowCaption(TControl& control);                      // Caption() is new
+void ShowName(TControl& control);                         // Name() is new
+void ShowAccessibleName(const TControl& control, const std::string& name);  // what a screen reader reads
+void MoveFocus(TWinControl& control);                                       // the keyboard focus goes to it
+void InvalidateSurface(TWinControl& control);                               // as TWinControl::Invalidate
+void UpdateSurface(TWinControl& control);                                   // as TWinControl::Update
 int TextWidth(const TForm* form, const std::string& text);  // in the form's font, or the default
 int LineHeight(const TForm* form);                          // likewise
 int CellHeight(const Font& font);                           // of a line in that font

@@ -5,6 +5,7 @@
 // state it is told.
 #include <algorithm>
 
+#include "accessible_tree.h"
 #include "backend.h"
 #include "input.h"
 #include "platform/forms.h"
@@ -67,6 +68,7 @@ void TControl::SetCaption(const AnsiString& caption)
     caption_ = caption;
     backend::ShowCaption(*this);
     CaptionChanged();
+    accessibility::ShowNamesAfterCaption(*this);
 }
 
 void TControl::SetName(const AnsiString& name)

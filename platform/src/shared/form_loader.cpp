@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "accessible_tree.h"
 #include "backend.h"
 #include "form_description.h"
 #include "form_look.h"
@@ -294,6 +295,7 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& class_nam
         LoadingScope loading(*this);
         Loader(*this, published).Load(root, class_name);
     }
+    accessibility::ShowNames(*this);
     backend::FormLoaded(*this);
 }
 

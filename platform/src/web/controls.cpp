@@ -114,6 +114,11 @@ void backend::ShowName(TControl& control)
     web_element_set_name(element_of(control), control.Name().c_str());
 }
 
+void backend::ShowAccessibleName(const TControl& control, const std::string& name)
+{
+    web_element_set_accessible_name(element_of(control), name.c_str());
+}
+
 void backend::MoveFocus(TWinControl& control)
 {
     web_focus(element_of(control));

@@ -11,7 +11,6 @@
 #include <string>
 #include <utility>
 
-#include "accessible_tree.h"
 #include "backend.h"
 #include "form_look.h"
 #include "handle.h"
@@ -123,15 +122,7 @@ void backend::ShowLook(TForm& form)
     web_element_set_font(element_of(form), font_of(&form).c_str());
 }
 
-void backend::FormLoaded(TForm& form)
-{
-    // What a screen reader reads each control by; a label is read by its text.
-    for (int i = 0; i < form.ComponentCount(); ++i) {
-        const auto* control = dynamic_cast<const TControl*>(form.Components(i));
-        if (!control || dynamic_cast<const TLabel*>(control)) continue;
-        web_element_set_accessible_name(element_of(*control), accessibility::NameOf(*control).c_str());
-    }
-}
+void backend::FormLoaded(TForm&) {}
 
 void backend::ShowForm(TForm& form)
 {

@@ -201,6 +201,12 @@ void backend::ShowCaption(TControl& control)
 
 void backend::ShowName(TControl&) {}
 
+// A screen reader asks for the names as they stand; it hears that one changed.
+void backend::ShowAccessibleName(const TControl& control, const std::string&)
+{
+    announce(control, EVENT_OBJECT_NAMECHANGE);
+}
+
 void backend::MoveFocus(TWinControl& control)
 {
     SetFocus(control.Handle().hwnd);

@@ -82,6 +82,9 @@ public:
 
     // The focus stops, in the order Tab moves through them.
     std::vector<TWinControl*> FocusOrder() const;
+    // Where the focus goes when the form opens with none of its controls
+    // focused: the first stop of FocusOrder that shows, if any.
+    TWinControl* FirstFocusStop() const;
 
     struct Look;
     const Look& FormLook() const { return *look_; }

@@ -104,8 +104,8 @@ void backend::ShowForm(TForm& form)
     FormWindow* window = window_of(form);
     window->show();
     window->raise();
-    const std::vector<TWinControl*>& order = form.FocusOrder();
-    if (!window->focusWidget() && !order.empty()) order.front()->Handle().widget->setFocus();
+    TWinControl* first = form.FirstFocusStop();
+    if (!window->focusWidget() && first) first->Handle().widget->setFocus();
     set_x11_icon_name(window, Application ? Application->Title().str() : std::string());
 }
 

@@ -64,7 +64,7 @@ ControlHandle* MakeButton(TButton& button);
 ControlHandle* MakeForm(TForm& form);
 void ShowLook(TForm& form);          // the colour and font of FormLook()
 void FormLoaded(TForm& form);        // its layout is in place, with FocusOrder()
-void ShowForm(TForm& form);          // opens it, the focus on the first of FocusOrder() if none has it
+void ShowForm(TForm& form);          // opens it, the focus on FirstFocusStop() if none has it
 void CloseForm(TForm& form);         // closes it as the operator would
 int ClientWidth(const TForm& form);  // of the area inside the frame and the scroll bars
 int ClientHeight(const TForm& form);

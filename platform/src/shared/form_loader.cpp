@@ -307,6 +307,13 @@ std::vector<TWinControl*> TForm::FocusOrder() const
     return order;
 }
 
+TWinControl* TForm::FirstFocusStop() const
+{
+    for (TWinControl* stop : FocusOrder())
+        if (layer::Showing(*stop)) return stop;
+    return nullptr;
+}
+
 std::vector<TControl*> layer::ControlsIn(const TWinControl& parent)
 {
     std::vector<TControl*> children;

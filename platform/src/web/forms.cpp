@@ -126,8 +126,8 @@ void backend::FormLoaded(TForm&) {}
 
 void backend::ShowForm(TForm& form)
 {
-    const std::vector<TWinControl*>& order = form.FocusOrder();
-    web_form_show(element_of(form), order.empty() ? 0 : element_of(*order.front()));
+    const TWinControl* first = form.FirstFocusStop();
+    web_form_show(element_of(form), first ? element_of(*first) : 0);
 }
 
 void backend::CloseForm(TForm& form)

@@ -138,8 +138,8 @@ bool backend::ReadResource(const std::string& name, std::string& bytes)
 
 void backend::FormLoaded(TForm& form)
 {
-    const std::vector<TWinControl*>& order = form.FocusOrder();
-    form_handle(form).last_focus = order.empty() ? nullptr : order.front()->Handle().hwnd;
+    const TWinControl* first = form.FirstFocusStop();
+    form_handle(form).last_focus = first ? first->Handle().hwnd : nullptr;
     update_scroll_range(form);
 }
 

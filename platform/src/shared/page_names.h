@@ -41,6 +41,11 @@ enum class TickPlace { VARNOLT_TICK_PLACES(VARNOLT_ENUMERATOR) };
 // The width of a track bar's thumb in pixels, which its travel leaves at each end.
 constexpr int THUMB_WIDTH = 11;
 
+// The frame around a form's client area on the page: a 4-pixel border and a
+// 19-pixel caption bar, as the original platform's classic windows have.
+constexpr int FRAME_BORDER = 4;
+constexpr int CAPTION_HEIGHT = 19;
+
 // The page draws a frame at most this often, and the program sends it what
 // changed as often. Headless software rendering costs some 5 ms of a core each
 // frame; 25 frames a second keep the readouts and lamps live to the eye at

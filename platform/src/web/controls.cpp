@@ -304,6 +304,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* varnolt_page_names()
 #undef VARNOLT_NAME
         json.back() = '}';
         return json + ",\"THUMB_WIDTH\":" + std::to_string(THUMB_WIDTH) +
+               ",\"FRAME_BORDER\":" + std::to_string(FRAME_BORDER) +
+               ",\"CAPTION_HEIGHT\":" + std::to_string(CAPTION_HEIGHT) +
                ",\"PAGE_FRAME_MILLISECONDS\":" + std::to_string(PAGE_FRAME_MILLISECONDS) + "}";
     }();
     return names.c_str();

@@ -56,11 +56,6 @@ struct ControlHandle {
     const int element;
 };
 
-// The frame around a form's client area: a 4-pixel border and a 19-pixel
-// caption bar, as the original platform's classic windows have.
-constexpr int FRAME_BORDER = 4;
-constexpr int CAPTION_HEIGHT = 19;
-
 // The program's end, which the process entry gives: it runs once the program
 // has ended (start-up returned, or the main form was closed) and no report is
 // open any more.

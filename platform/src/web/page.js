@@ -132,8 +132,12 @@ var Page = {
         if (!message.calls || Page.ended) return;
         if (message.names && !Page.shared) {
             Page.shared = message.names;
-            // The style sheet sizes the thumb, its travel and the ticks by it.
-            document.documentElement.style.setProperty('--thumb-width', Page.shared.THUMB_WIDTH + 'px');
+            // The style sheet sizes the thumb, its travel and the ticks, and the
+            // windows' frames, by the program's numbers.
+            var style = document.documentElement.style;
+            style.setProperty('--thumb-width', Page.shared.THUMB_WIDTH + 'px');
+            style.setProperty('--frame-border', Page.shared.FRAME_BORDER + 'px');
+            style.setProperty('--caption-height', Page.shared.CAPTION_HEIGHT + 'px');
             if (document.hidden) Page.send('Hidden', 0, 1);
         }
         Page.ticks = message.ticks;

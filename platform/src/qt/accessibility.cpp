@@ -32,8 +32,7 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Description)
-            return place().on ? QStringLiteral("on") : QStringLiteral("off");
+        if (kind == QAccessible::Description) return QString::fromLatin1(accessibility::StateOf(place()));
         return QAccessibleWidget::text(kind);
     }
 

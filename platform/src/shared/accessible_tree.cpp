@@ -124,6 +124,11 @@ ImagePlace PlaceOf(const TImage& image)
     return place;
 }
 
+const char* StateOf(const ImagePlace& place)
+{
+    return place.on ? "on" : "off";
+}
+
 std::vector<const TControl*> MembersOf(const TWinControl& parent)
 {
     std::vector<const TControl*> members;

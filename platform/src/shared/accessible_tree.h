@@ -37,6 +37,8 @@ struct ImagePlace {
     bool on = false;     // an image over the first one shows
 };
 ImagePlace PlaceOf(const TImage& image);
+// What a screen reader is told of a place that shows: "on" or "off".
+const char* StateOf(const ImagePlace& place);
 
 // What a screen reader finds in a parent, in creation order: its windowed
 // controls, its shown labels and its image places, each place once and only

@@ -22,8 +22,9 @@ int element_of(const TControl& control)
     return control.Handle().element;
 }
 
-// A lamp place is told to a screen reader by its first image: "on" or "off",
-// or left out while it shows nothing; the images over it are left out.
+// A lamp place is told to a screen reader by its first image, in the layer's
+// words, or left out while it shows nothing ("empty"); the images over it are
+// left out ("over").
 void tell_place(const TImage& image)
 {
     const accessibility::ImagePlace place = accessibility::PlaceOf(image);
@@ -32,7 +33,7 @@ void tell_place(const TImage& image)
         tell_place(*place.first);
         return;
     }
-    web_element_set_place(element_of(image), !place.shown ? "empty" : place.on ? "on" : "off");
+    web_element_set_place(element_of(image), place.shown ? accessibility::StateOf(place) : "empty");
 }
 
 void tell_places_in(const TWinControl* parent)

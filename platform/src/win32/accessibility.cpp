@@ -211,7 +211,7 @@ public:
         return answer_text(child, description, [](const TControl& target) -> Text {
             const auto* image = dynamic_cast<const TImage*>(&target);
             if (!image) return std::nullopt;
-            return accessibility::PlaceOf(*image).on ? "on" : "off";
+            return accessibility::StateOf(accessibility::PlaceOf(*image));
         });
     }
 

@@ -28,7 +28,9 @@ rm -rf "$no_display"
 
 start_display
 trap 'kill $display_server 2>/dev/null || true' EXIT
-# The operator's scenario, the same on every platform.
-python3 "$here/../operator/x11_program.py" linux "$program" "$source_dir" || failures=$((failures + 1))
+# The operator's scenario, the same on every platform; the readouts, the focus
+# and the values are read as a screen reader reads them.
+"$here/../support/accessibility_bus.sh" /usr/bin/python3 "$here/../operator/x11_program.py" linux "$program" \
+    "$source_dir" || failures=$((failures + 1))
 
 report

@@ -3,8 +3,9 @@ start state, the typical run by keys and clicks, 1 ms, the 100 ms default and
 the end. Each step is an action and what the window shows after it; the lamps
 are read from the screen's pixels. A driver (x11_program.py for the Linux
 program and the Windows one under Wine, the page's in tests/web) carries the
-actions out and reads what it can: a check of something the platform's driver
-cannot read (a readout's text, the focus) is left out there.
+actions out and reads what the window shows. A driver that cannot read a kind
+of field names it in its unread table with the reason; such a check prints as
+skipped with that reason, and any other field a driver leaves unread fails.
 
 A driver offers:
     key(name, times=1, shift=False)  names: Tab Right Left Up Down Home End space Return
@@ -12,13 +13,15 @@ A driver offers:
     lamps()                          the eight lamp places as one line (lamps.py)
     counter()                        what the step counter readout shows: its text, or a
                                      digest of its pixels where no text can be read
-    readouts()                       (counter text, mask text), or None
-    focused()                        the name of the control with the focus, or None
-    value(name)                      a slider's position, or None
-    checked(name)                    whether a check box is ticked, or None
+    readouts()                       (counter text, mask text)
+    focused()                        the name of the control with the focus
+    value(name)                      a slider's position
+    checked(name)                    whether a check box is ticked
     pause(seconds)                   lets that much time pass, scaled to the platform's speed
     restart()                        ends the program and starts it afresh
-    close()                          closes the window as the operator does: the exit code, or None
+    close()                          closes the window as the operator does: the exit code
+    unread                           {field: why} for the fields it cannot read: "readouts",
+                                     "focus", "values", "ticked", "exit code"
 """
 
 START = "unlit unlit empty empty unlit unlit unlit unlit"
@@ -38,20 +41,25 @@ class Check:
     def run(self, driver, expect):
         if self.lamps is not None:
             expect(f"{self.what}: the lamps", self.lamps, driver.lamps())
-        readouts = driver.readouts() if self.readouts is not None else None
-        if readouts is not None:
-            expect(f"{self.what}: the readouts", self.readouts, readouts)
-        focused = driver.focused() if self.focus is not None else None
-        if focused is not None:
-            expect(f"{self.what}: the focus", self.focus, focused)
+        if self.readouts is not None:
+            compare(driver, expect, "readouts", f"{self.what}: the readouts", self.readouts, driver.readouts)
+        if self.focus is not None:
+            compare(driver, expect, "focus", f"{self.what}: the focus", self.focus, driver.focused)
         for name, wanted in (self.values or {}).items():
-            got = driver.value(name)
-            if got is not None:
-                expect(f"{self.what}: {name}", wanted, got)
+            compare(driver, expect, "values", f"{self.what}: {name}", wanted, lambda: driver.value(name))
         for name, wanted in (self.ticked or {}).items():
-            got = driver.checked(name)
-            if got is not None:
-                expect(f"{self.what}: {name} ticked", wanted, got)
+            compare(driver, expect, "ticked", f"{self.what}: {name} ticked", wanted, lambda: driver.checked(name))
+
+
+def compare(driver, expect, field, what, wanted, read):
+    """Compares what the driver reads of a field with what is wanted. A field
+    the driver cannot read prints as skipped, with its reason; one it should
+    read and leaves unread fails."""
+    why = getattr(driver, "unread", {}).get(field)
+    if why:
+        print(f"skipped: {what}: {why}")
+        return
+    expect(what, wanted, read())
 
 
 class Keys:
@@ -150,9 +158,11 @@ class CounterBetween:
         self.what, self.low, self.high = what, low, high
 
     def run(self, driver, expect):
-        readouts = driver.readouts()
-        if readouts is None:
+        why = getattr(driver, "unread", {}).get("readouts")
+        if why:
+            print(f"skipped: {self.what}: {why}")
             return
+        readouts = driver.readouts()
         words = readouts[0].split()
         stepped = int(words[-1]) if words[-1].isdigit() else None
         expect(self.what, True, stepped is not None and self.low <= stepped <= self.high)
@@ -165,9 +175,7 @@ class Restart:
 
 class Close:
     def run(self, driver, expect):
-        status = driver.close()
-        if status is not None:
-            expect("closing the window ends the program with exit code 0", 0, status)
+        compare(driver, expect, "exit code", "closing the window ends the program with exit code 0", 0, driver.close)
 
 
 FIRST_TICK = UntilCounterChanges("the ticked box starts the timer: a tick comes", 0.9)
@@ -233,7 +241,9 @@ STEPS = [
     Pause(1.0),
     Keys("space"),
     Check("ticks at 100 ms from counter 0, temp3 at 70", lamps=MASK_243),
-    CounterBetween("at 100 ms the counter steps about ten times a second", 5, 12),
+    # Between the click and the Space lie the pause and what the driver lets
+    # settle after each action (up to 0.4 s), so 1 to 1.6 s.
+    CounterBetween("at 100 ms the counter steps about ten times a second", 5, 16),
     Close(),
 ]
 

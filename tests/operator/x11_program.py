@@ -2,8 +2,10 @@
 """The operator's scenario on a real program's window on an X display: keys and
 clicks through xdotool, the lamps and the step counter read from the screen's
 pixels, the window closed as a window manager closes it. The Linux program
-runs as it is; the Windows program under Wine, whose window stands in the
-frame the platform reserves when no window manager frames it.
+runs as it is, its readouts, focus, values and box read as a screen reader
+reads them (AT-SPI, atspi_reader.py: run it inside a session bus whose
+accessibility bus is on); the Windows program under Wine, whose window stands
+in the frame the platform reserves when no window manager frames it.
 
     x11_program.py linux PROGRAM SOURCE_DIR
     x11_program.py wine WINE_RUN PROGRAM SOURCE_DIR
@@ -55,6 +57,14 @@ class Screen:
 class X11Program:
     def __init__(self, command, source_dir, wine):
         self.command, self.wine = command, wine
+        if wine:
+            why = "the Windows program's window is read from its pixels only: this driver has no MSAA client"
+            self.unread = {field: why for field in ("readouts", "focus", "values", "ticked")}
+            self.reader = None
+        else:
+            from atspi_reader import AtspiReader
+            self.unread = {}
+            self.reader = AtspiReader()
         self.places = places(os.path.join(source_dir, "resources", "TForm1.form"))
         self.lamp_reader = Lamps(os.path.join(source_dir, "resources"))
         self.screen = Screen()
@@ -72,6 +82,8 @@ class X11Program:
         self.client = (int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
         xdotool("windowfocus", str(self.window))
         self.pause(0.3)
+        if self.reader:
+            self.reader.attach()
 
     def close(self):
         x11.close(self.screen.display, self.window)
@@ -118,16 +130,16 @@ class X11Program:
         return hashlib.sha1(repr(rows).encode()).hexdigest()
 
     def readouts(self):
-        return None  # no text is read from the screen
+        return self.reader.readouts()
 
     def focused(self):
-        return None
+        return self.reader.focused()
 
     def value(self, name):
-        return None
+        return self.reader.value(name)
 
     def checked(self, name):
-        return None
+        return self.reader.checked(name)
 
 
 def start_checks(program):

@@ -111,5 +111,8 @@ class PageProgram:
         self.page.wait_for(SHOWN)
         settle(self.page)
 
+    # The page's window has no close button: the page ends with the tab.
+    unread = {"exit code": "the page's window has no close button; the page ends with its tab"}
+
     def close(self):
-        return None  # the page's window has no close button; the page ends with the tab
+        raise AssertionError("a page is not closed")

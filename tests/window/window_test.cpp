@@ -119,6 +119,20 @@ TEST_F(Window, WindowHasItsCaptionPlaceAndOuterSize)
     EXPECT_EQ(frame.height, 347);
 }
 
+// A readout's width is its own text's, one after the other, though two texts
+// of the same length follow each other: the widths are kept by text, not by
+// length.
+TEST_F(Window, TextsOfOneLengthTakeEachTheirOwnWidth)
+{
+    Form1->Label1->SetCaption("Step Counter: iii");
+    const int narrow = Form1->Label1->Width();
+    Form1->Label1->SetCaption("Step Counter: WWW");
+    const int wide = Form1->Label1->Width();
+    EXPECT_GT(wide, narrow + 10);
+    Form1->Label1->SetCaption("Step Counter: iii");
+    EXPECT_EQ(Form1->Label1->Width(), narrow);
+}
+
 // The readout's font is the window's: Times New Roman, bold, 13 pixels to the
 // em. "Step Counter: 7" is 88 pixels wide in it, 176 at twice the size; each
 // platform rounds the glyphs' advances its own way, which moves the sum by a

@@ -1,12 +1,19 @@
 // The program's side of the page, in the dedicated worker the program runs in.
-// What the layer asks of the page goes to it as messages: calls in order, sent
-// once the handler that made them has returned, and each element's properties
-// as they stand, those written again meanwhile overwritten, sent at most once
-// every PAGE_FRAME_MILLISECONDS, as often as the page draws, and not while the
-// page is hidden. The operator's input comes back as messages and goes to the
-// layer. What must answer at once is answered here: the element ids, the
-// focus as last known, and text measured in the window's font. The clock
-// behind TTimer runs here too, where nothing the page draws delays it.
+// The operator's input comes from the page as messages and goes to the layer.
+// What must answer at once is answered here: the element ids, the focus as last
+// known, and text measured in the window's font. The clock behind TTimer runs
+// here too, where nothing the page draws delays it.
+//
+// When what the layer asks of the page goes to it, as one message:
+// - calls (elements made or removed, a form shown, the focus, a report) once
+//   the handler that made them has returned, with the properties due;
+// - properties alone, each element's as they stand (one written again
+//   meanwhile overwritten), PAGE_FRAME_MILLISECONDS after the last message, as
+//   often as the page draws: by the first tick after that time while a clock
+//   ticks at least as often, else by a timer; never while the page is hidden;
+// - the answer to the operator's input and to Now at once, with all it changed:
+//   the page has asked for the frame that shows it, and keys that may move the
+//   focus wait for it there.
 
 mergeInto(LibraryManager.library, {
     $Program__postset: 'Program.init();',

@@ -58,7 +58,10 @@ class X11Program:
     def __init__(self, command, source_dir, wine):
         self.command, self.wine = command, wine
         if wine:
-            why = "the Windows program's window is read from its pixels only: this driver has no MSAA client"
+            # Wine gives a reader in another process no accessible object of the
+            # window (AccessibleObjectFromWindow: E_NOINTERFACE, no proxy for
+            # IAccessible); msaa_test reads the same objects from inside.
+            why = "Wine lends no process another's accessible objects; msaa_test reads them in-process"
             self.unread = {field: why for field in ("readouts", "focus", "values", "ticked")}
             self.reader = None
         else:

@@ -15,12 +15,25 @@
 // program asks of the page goes to it as messages of these calls, in order,
 // and of the elements' properties as they stand, at most once a frame. The
 // page puts in a message that holds calls at once, properties alone with its
-// next frame.
-#define VARNOLT_PAGE_CALLS(X) \
-    X(Make) X(Remove) X(Parent) X(Name) X(Picture) X(ShowForm) X(HideForm) X(Focus) X(Report) X(End)
+// next frame. Each call and property is listed with its fields: the program
+// sends their values in this order, and the page reads them by these names.
+#define VARNOLT_PAGE_CALLS(X)                                                                             \
+    X(Make, element, kind)                                                                                \
+    X(Remove, element) X(Parent, element, parent) X(Name, element, name)                                  \
+        X(Picture, picture, width, height, pixels) X(ShowForm, element, first_focus) X(HideForm, element) \
+            X(Focus, element) X(Report, title, text) X(End)
 // The element properties that wait for the frame.
-#define VARNOLT_PAGE_PROPERTIES(X) \
-    X(Bounds) X(Visible) X(Text) X(AccessibleName) X(Place) X(Checked) X(Range) X(Font) X(Color) X(Picture)
+#define VARNOLT_PAGE_PROPERTIES(X)                                  \
+    X(Bounds, left, top, width, height)                             \
+    X(Visible, visible)                                             \
+    X(Text, text)                                                   \
+    X(AccessibleName, name)                                         \
+    X(Place, place)                                                 \
+    X(Checked, checked)                                             \
+    X(Range, min, max, position, frequency, vertical, ticks, thumb) \
+    X(Font, font)                                                   \
+    X(Color, color)                                                 \
+    X(Picture, picture)
 // What the page tells the program: whether it is hidden, that it wants what
 // changed at once (Now, even if nothing has), the operator's input on an
 // element, where the focus now is, and a report closed.
@@ -32,8 +45,9 @@
     X(ChannelPressed)          \
     X(ChannelMoved) X(ChannelReleased) X(Scrolled) X(Toggled) X(Clicked) X(TabKey) X(Focused) X(ReportClosed)
 
-#define VARNOLT_ENUMERATOR(name) name,
+#define VARNOLT_ENUMERATOR(name, ...) name,
 enum class ElementKind { VARNOLT_ELEMENT_KINDS(VARNOLT_ENUMERATOR) };
+enum class PageProperty { VARNOLT_PAGE_PROPERTIES(VARNOLT_ENUMERATOR) };
 enum class OperatorKey { VARNOLT_OPERATOR_KEYS(VARNOLT_ENUMERATOR) };
 enum class TickPlace { VARNOLT_TICK_PLACES(VARNOLT_ENUMERATOR) };
 #undef VARNOLT_ENUMERATOR

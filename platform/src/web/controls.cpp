@@ -29,11 +29,11 @@ void tell_place(const TImage& image)
 {
     const accessibility::ImagePlace place = accessibility::PlaceOf(image);
     if (place.first && place.first != &image) {
-        web_element_set_place(element_of(image), "over");
+        put_text(element_of(image), PageProperty::Place, "over");
         tell_place(*place.first);
         return;
     }
-    web_element_set_place(element_of(image), place.shown ? accessibility::StateOf(place) : "empty");
+    put_text(element_of(image), PageProperty::Place, place.shown ? accessibility::StateOf(place) : "empty");
 }
 
 void tell_places_in(const TWinControl* parent)
@@ -84,13 +84,13 @@ void backend::ShowParent(TControl& control, TWinControl* before)
 
 void backend::ShowBounds(TControl& control)
 {
-    web_element_set_bounds(element_of(control), control.Left(), control.Top(), control.Width(),
-                           control.Height());
+    put(element_of(control), PageProperty::Bounds,
+        {control.Left(), control.Top(), control.Width(), control.Height()});
 }
 
 void backend::ShowVisible(TControl& control)
 {
-    web_element_set_visible(element_of(control), control.Visible());
+    put(element_of(control), PageProperty::Visible, {control.Visible()});
     if (auto* image = dynamic_cast<TImage*>(&control); image && control.Parent()) tell_place(*image);
 }
 
@@ -107,7 +107,7 @@ void backend::ShowCaption(TControl& control)
 extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_send_due_captions()
 {
     for (const DueCaption& due : std::exchange(due_captions(), {}))
-        web_element_set_text(due.element, due.control->Caption().c_str());
+        put_text(due.element, PageProperty::Text, due.control->Caption().c_str());
 }
 
 void backend::ShowName(TControl& control)
@@ -117,7 +117,7 @@ void backend::ShowName(TControl& control)
 
 void backend::ShowAccessibleName(const TControl& control, const std::string& name)
 {
-    web_element_set_accessible_name(element_of(control), name.c_str());
+    put_text(element_of(control), PageProperty::AccessibleName, name.c_str());
 }
 
 void backend::MoveFocus(TWinControl& control)
@@ -149,8 +149,9 @@ void show_track_bar(const TTrackBar& bar)
                             : bar.TickMarks() == tmBottomRight ? TickPlace::TicksBelow
                             : bar.TickMarks() == tmTopLeft     ? TickPlace::TicksAbove
                                                                : TickPlace::TicksBoth;
-    web_element_set_range(element_of(bar), bar.Min(), bar.Max(), bar.Position(), bar.Frequency(),
-                          bar.Orientation() == trVertical, static_cast<int>(ticks), bar.SliderVisible());
+    put(element_of(bar), PageProperty::Range,
+        {bar.Min(), bar.Max(), bar.Position(), bar.Frequency(), bar.Orientation() == trVertical,
+         static_cast<int>(ticks), bar.SliderVisible()});
 }
 }  // namespace
 
@@ -197,7 +198,7 @@ int page_picture(const BitmapPixels& shown)
 
 void backend::ShowPicture(TImage& image, BitmapPixels shown)
 {
-    web_element_set_picture(element_of(image), shown.pixels.empty() ? -1 : page_picture(shown));
+    put(element_of(image), PageProperty::Picture, {shown.pixels.empty() ? -1 : page_picture(shown)});
 }
 
 // ---------------------------------------------------------------------------
@@ -214,7 +215,7 @@ ControlHandle* backend::MakeCheckBox(TCheckBox& box)
 
 void backend::ShowChecked(TCheckBox& box)
 {
-    web_element_set_checked(element_of(box), box.Checked());
+    put(element_of(box), PageProperty::Checked, {box.Checked()});
 }
 
 ControlHandle* backend::MakeButton(TButton& button)
@@ -289,7 +290,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* varnolt_page_names()
         const auto add = [&](const char* name) {
             json += "\"" + std::string(name) + "\":" + std::to_string(number++) + ",";
         };
-#define VARNOLT_NAME(name) add(#name);
+        // A call's or a property's fields, as the page names them: "left, top".
+        const auto fields = [&](const char* name, const char* names) {
+            json += "\"" + std::string(name) + "\":\"" + names + "\",";
+        };
+#define VARNOLT_NAME(name, ...) add(#name);
+#define VARNOLT_FIELDS(name, ...) fields(#name, #__VA_ARGS__);
         table("ElementKind");
         VARNOLT_ELEMENT_KINDS(VARNOLT_NAME)
         table("OperatorKey");
@@ -302,6 +308,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* varnolt_page_names()
         VARNOLT_PAGE_PROPERTIES(VARNOLT_NAME)
         table("PageInput");
         VARNOLT_PAGE_INPUTS(VARNOLT_NAME)
+        table("PageCallFields");
+        VARNOLT_PAGE_CALLS(VARNOLT_FIELDS)
+        table("PagePropertyFields");
+        VARNOLT_PAGE_PROPERTIES(VARNOLT_FIELDS)
+#undef VARNOLT_FIELDS
 #undef VARNOLT_NAME
         json.back() = '}';
         return json + ",\"THUMB_WIDTH\":" + std::to_string(THUMB_WIDTH) +

@@ -118,8 +118,8 @@ ControlHandle* backend::MakeForm(TForm& form)
 
 void backend::ShowLook(TForm& form)
 {
-    web_element_set_color(element_of(form), css_colour(form.FormLook().colour));
-    web_element_set_font(element_of(form), font_of(&form).c_str());
+    put_text(element_of(form), PageProperty::Color, css_colour(form.FormLook().colour));
+    put_text(element_of(form), PageProperty::Font, font_of(&form).c_str());
 }
 
 void backend::FormLoaded(TForm&) {}

@@ -2,6 +2,9 @@
 // shows the state the layer keeps. Private to the layer.
 #pragma once
 
+#include <initializer_list>
+#include <iterator>
+
 #include "page_names.h"
 #include "platform/controls.h"
 
@@ -13,22 +16,15 @@ extern "C" {
 int web_element_make(int kind, TControl* control);
 void web_element_remove(int element);
 void web_element_set_parent(int element, int parent);
-void web_element_set_bounds(int element, int left, int top, int width, int height);
-void web_element_set_visible(int element, int visible);
-void web_element_set_text(int element, const char* text);
+// A property of the element, its values in the order of its fields in
+// VARNOLT_PAGE_PROPERTIES: numbers, or one text.
+void web_element_put_numbers(int element, int property, const int* values, int count);
+void web_element_put_text(int element, int property, const char* text);
 // Captions have changed, which the worker takes with its next message
 // (varnolt_send_due_captions).
 void web_captions_due();
 void web_element_set_name(int element, const char* name);
-void web_element_set_accessible_name(int element, const char* name);
-void web_element_set_place(int element, const char* place);
-void web_element_set_checked(int element, int checked);
-void web_element_set_range(int element, int min, int max, int position, int frequency, int vertical,
-                           int ticks, int thumb);
-void web_element_set_font(int element, const char* font);
-void web_element_set_color(int element, const char* color);
 int web_picture_make(const void* rgba, int width, int height);
-void web_element_set_picture(int element, int picture);
 void web_form_show(int form, int first_focus);
 void web_form_hide(int form);
 void web_focus(int element);
@@ -41,6 +37,17 @@ void web_clock_close(int slot);
 void web_clock_take_due();
 void web_program_ended();
 const char* web_program_name();
+}
+
+// A property of the element, its values in the order of its fields.
+inline void put(int element, PageProperty property, std::initializer_list<int> values)
+{
+    web_element_put_numbers(element, static_cast<int>(property), std::data(values),
+                            static_cast<int>(values.size()));
+}
+inline void put_text(int element, PageProperty property, const char* text)
+{
+    web_element_put_text(element, static_cast<int>(property), text);
 }
 
 // An element of the page, made with the control and removed with it.

@@ -132,6 +132,8 @@ var Page = {
         if (!message.calls || Page.ended) return;
         if (message.names && !Page.shared) {
             Page.shared = message.names;
+            Page.callFields = Page.fieldTable(Page.shared.PageCall, Page.shared.PageCallFields);
+            Page.propertyFields = Page.fieldTable(Page.shared.PageProperty, Page.shared.PagePropertyFields);
             // The style sheet sizes the thumb, its travel and the ticks, and the
             // windows' frames, by the program's numbers.
             var style = document.documentElement.style;
@@ -144,8 +146,8 @@ var Page = {
         if (message.timer && message.timer !== document.documentElement.dataset.timer) Page.tellClock(message.timer);
         message.properties.forEach(function(entry) {
             var due = Page.pending.get(entry[0]);
-            if (!due) Page.pending.set(entry[0], entry[1]);
-            else Object.assign(due, entry[1]);
+            if (!due) Page.pending.set(entry[0], due = {});
+            for (var property in entry[1]) due[property] = Page.named(Page.propertyFields[property], entry[1][property]);
         });
         if (message.calls.length) {
             message.calls.forEach(Page.run);
@@ -155,6 +157,19 @@ var Page = {
             Page.askFrame(false);
         }
         Page.answer(message.answer);
+    },
+
+    // By number, the names of each call's or property's fields, in the order
+    // the program sends their values (page_names.h).
+    fieldTable: function(numbers, fields) {
+        var table = [];
+        for (var name in numbers) table[numbers[name]] = fields[name] ? fields[name].split(/\s*,\s*/) : [];
+        return table;
+    },
+    named: function(fields, values) {
+        var named = {};
+        fields.forEach(function(field, i) { named[field] = values[i]; });
+        return named;
     },
 
     // The root element names the clock the program got; a line under the
@@ -227,37 +242,38 @@ var Page = {
         });
     },
 
-    run: function(call) {
+    run: function(values) {
         var Call = Page.shared.PageCall;
-        var element = Page.elements[call[1]];
-        switch (call[0]) {
-            case Call.Make: Page.make(call[1], call[2]); break;
+        var call = Page.named(Page.callFields[values[0]], values.slice(1));
+        var element = Page.elements[call.element];
+        switch (values[0]) {
+            case Call.Make: Page.make(call.element, call.kind); break;
             case Call.Remove:
                 if (!element) break;
                 if (document.activeElement === element.inner) element.inner.blur();
                 element.node.remove();
-                Page.pending.delete(call[1]);
-                Page.elements[call[1]] = null;
+                Page.pending.delete(call.element);
+                Page.elements[call.element] = null;
                 break;
             case Call.Parent:
-                if (call[2]) Page.elements[call[2]].container.appendChild(element.node);
+                if (call.parent) Page.elements[call.parent].container.appendChild(element.node);
                 else element.node.remove();
                 break;
-            case Call.Name: element.node.dataset.name = call[2]; break;
-            case Call.Picture: Page.pictures[call[1]] = Page.pictureAddress(call[2], call[3], call[4]); break;
+            case Call.Name: element.node.dataset.name = call.name; break;
+            case Call.Picture: Page.pictures[call.picture] = Page.pictureAddress(call.width, call.height, call.pixels); break;
             case Call.ShowForm:
                 Page.putIn();  // all that is due is in place when it shows
                 element.node.hidden = false;
                 Page.status('');
                 Page.fit();
-                if (call[2] && !element.node.contains(document.activeElement)) Page.focus(call[2]);
+                if (call.first_focus && !element.node.contains(document.activeElement)) Page.focus(call.first_focus);
                 break;
             case Call.HideForm: element.node.hidden = true; break;
             case Call.Focus:
                 Page.putIn();
-                Page.focus(call[1]);
+                Page.focus(call.element);
                 break;
-            case Call.Report: Page.showReport(call[1], call[2]); break;
+            case Call.Report: Page.showReport(call.title, call.text); break;
             case Call.End: Page.end(); break;
         }
     },
@@ -452,60 +468,60 @@ var Page = {
         for (var property in properties) {
             var value = properties[property];
             // What changed and changed back within a frame is not written again.
-            var key = Array.isArray(value) ? value.join() : typeof value === 'object' ? JSON.stringify(value) : value;
+            var key = JSON.stringify(value);
             if (shown[property] === key) continue;
             shown[property] = key;
             switch (Number(property)) {
                 case Property.Bounds:
                     // A form's place is the page's; its size is that of the whole window.
                     if (element.kind !== Kind.Form) {
-                        node.style.left = value[0] + 'px';
-                        node.style.top = value[1] + 'px';
+                        node.style.left = value.left + 'px';
+                        node.style.top = value.top + 'px';
                     }
-                    node.style.width = value[2] + 'px';
-                    node.style.height = value[3] + 'px';
+                    node.style.width = value.width + 'px';
+                    node.style.height = value.height + 'px';
                     break;
                 case Property.Visible:
                     // A lamp that goes on and off is only painted anew, not laid out.
-                    if (element.kind === Kind.Image) node.style.visibility = value ? '' : 'hidden';
-                    else node.hidden = !value;
+                    if (element.kind === Kind.Image) node.style.visibility = value.visible ? '' : 'hidden';
+                    else node.hidden = !value.visible;
                     break;
                 case Property.Text:
-                    if (element.kind === Kind.Label) node.textContent = value;
-                    else if (node.captionNode) node.captionNode.textContent = value;
-                    if (element.kind === Kind.Form) document.title = value;
+                    if (element.kind === Kind.Label) node.textContent = value.text;
+                    else if (node.captionNode) node.captionNode.textContent = value.text;
+                    if (element.kind === Kind.Form) document.title = value.text;
                     break;
                 case Property.AccessibleName:
-                    if (value) inner.setAttribute('aria-label', value);
+                    if (value.name) inner.setAttribute('aria-label', value.name);
                     else inner.removeAttribute('aria-label');
                     // An image without a name is decoration; one with a name has no empty alt to contradict it.
                     if (element.kind === Kind.Image) {
-                        if (value) inner.removeAttribute('alt');
+                        if (value.name) inner.removeAttribute('alt');
                         else inner.alt = '';
                     }
                     break;
                 case Property.Place:
                     // The first image of a lamp place stands for it: "on" while an
                     // image over it shows; the others and an empty place are left out.
-                    if (value === 'over' || value === 'empty') {
+                    if (value.place === 'over' || value.place === 'empty') {
                         node.setAttribute('aria-hidden', 'true');
                     } else {
                         node.removeAttribute('aria-hidden');
-                        node.setAttribute('aria-description', value);
+                        node.setAttribute('aria-description', value.place);
                     }
                     break;
-                case Property.Picture: node.src = value < 0 ? '' : Page.pictures[value]; break;
-                case Property.Checked: inner.checked = value; break;
+                case Property.Picture: node.src = value.picture < 0 ? '' : Page.pictures[value.picture]; break;
+                case Property.Checked: inner.checked = !!value.checked; break;
                 case Property.Range:
                     inner.min = value.min;
                     inner.max = value.max;
                     inner.value = value.position;
                     inner.classList.toggle('nothumb', !value.thumb);
-                    node.classList.toggle('vertical', value.vertical);
+                    node.classList.toggle('vertical', !!value.vertical);
                     Page.drawTicks(node, value);
                     break;
-                case Property.Font: element.container.style.font = value; break;
-                case Property.Color: element.container.style.backgroundColor = value; break;
+                case Property.Font: element.container.style.font = value.font; break;
+                case Property.Color: element.container.style.backgroundColor = value.color; break;
             }
         }
     },
@@ -592,7 +608,7 @@ var Page = {
             Page.operate('Clicked', id);
         } else if (waited && element.kind === Kind.CheckBox && key.key === ' ') {
             var due = Page.pending.get(id), checked = due && due[Page.shared.PageProperty.Checked];
-            Page.operate('Toggled', id, (checked === undefined ? element.inner.checked : checked) ? 0 : 1);
+            Page.operate('Toggled', id, (checked ? checked.checked : element.inner.checked) ? 0 : 1);
         } else {
             return false;
         }

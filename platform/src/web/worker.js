@@ -286,45 +286,21 @@ mergeInto(LibraryManager.library, {
     web_element_set_name__deps: ['$Program'],
     web_element_set_name: function(id, name) { Program.call([Program.names().PageCall.Name, id, UTF8ToString(name)]); },
 
-    web_element_set_bounds__deps: ['$Program'],
-    web_element_set_bounds: function(id, left, top, width, height) {
-        Program.put(id, Program.names().PageProperty.Bounds, [left, top, width, height]);
+    // A property of an element, its values in the order of its fields
+    // (page_names.h), by which the page names them.
+    web_element_put_numbers__deps: ['$Program'],
+    web_element_put_numbers: function(id, property, values, count) {
+        Program.put(id, property, Array.from(HEAP32.subarray(values >> 2, (values >> 2) + count)));
     },
 
-    web_element_set_visible__deps: ['$Program'],
-    web_element_set_visible: function(id, visible) { Program.put(id, Program.names().PageProperty.Visible, !!visible); },
-
-    web_element_set_text__deps: ['$Program'],
-    web_element_set_text: function(id, text) { Program.put(id, Program.names().PageProperty.Text, UTF8ToString(text)); },
+    web_element_put_text__deps: ['$Program'],
+    web_element_put_text: function(id, property, text) { Program.put(id, property, [UTF8ToString(text)]); },
 
     web_captions_due__deps: ['$Program'],
     web_captions_due: function() {
         Program.captionsDue = true;
         Program.sendWhenDue();
     },
-
-    web_element_set_accessible_name__deps: ['$Program'],
-    web_element_set_accessible_name: function(id, name) {
-        Program.put(id, Program.names().PageProperty.AccessibleName, UTF8ToString(name));
-    },
-
-    web_element_set_place__deps: ['$Program'],
-    web_element_set_place: function(id, place) { Program.put(id, Program.names().PageProperty.Place, UTF8ToString(place)); },
-
-    web_element_set_checked__deps: ['$Program'],
-    web_element_set_checked: function(id, checked) { Program.put(id, Program.names().PageProperty.Checked, !!checked); },
-
-    web_element_set_range__deps: ['$Program'],
-    web_element_set_range: function(id, min, max, position, frequency, vertical, ticks, thumb) {
-        Program.put(id, Program.names().PageProperty.Range, {min: min, max: max, position: position, frequency: frequency,
-                                                              vertical: !!vertical, ticks: ticks, thumb: !!thumb});
-    },
-
-    web_element_set_font__deps: ['$Program'],
-    web_element_set_font: function(id, font) { Program.put(id, Program.names().PageProperty.Font, UTF8ToString(font)); },
-
-    web_element_set_color__deps: ['$Program'],
-    web_element_set_color: function(id, color) { Program.put(id, Program.names().PageProperty.Color, UTF8ToString(color)); },
 
     // A picture's red, green, blue and alpha bytes go to the page once; the
     // layer shows it by its number from then on.
@@ -335,9 +311,6 @@ mergeInto(LibraryManager.library, {
         Program.call([Program.names().PageCall.Picture, Program.pictureCount, width, height, bytes]);
         return Program.pictureCount++;
     },
-
-    web_element_set_picture__deps: ['$Program'],
-    web_element_set_picture: function(id, picture) { Program.put(id, Program.names().PageProperty.Picture, picture); },
 
     web_form_show__deps: ['$Program'],
     web_form_show: function(form, first) { Program.call([Program.names().PageCall.ShowForm, form, first]); },

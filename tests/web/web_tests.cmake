@@ -73,10 +73,13 @@ add_library(test_main OBJECT support/test_main.cpp)
 target_link_libraries(test_main PUBLIC test_driver)
 
 # The page the test programs run in, beside them.
+include(${PROJECT_SOURCE_DIR}/platform/src/web/page/scripts.cmake)
 add_custom_target(web_test_page ALL
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/test_page.html ${web_dir}/driver_page.js
-        ${PROJECT_SOURCE_DIR}/platform/src/web/page.css ${PROJECT_SOURCE_DIR}/platform/src/web/page.js
+        ${PROJECT_SOURCE_DIR}/platform/src/web/page.css
         /usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf ${CMAKE_CURRENT_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} "-DPARTS=${VARNOLT_PAGE_SCRIPTS}" -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/page.js
+        -P ${PROJECT_SOURCE_DIR}/platform/src/web/page/join.cmake
     VERBATIM)
 
 function(varnolt_web_test name target)

@@ -1,7 +1,7 @@
 # Writes a script or style sheet of the page without its comments and spaces:
 # a script through the JavaScript optimizer that emscripten minifies its own
 # output with, a style sheet through clean-css.
-#   cmake -DSOURCE=page.js -DOUTPUT=site/page.js -P minify.cmake
+#   cmake -DSOURCE=build/page.js -DOUTPUT=site/page.js -P minify.cmake
 if(SOURCE MATCHES "\\.css$")
     set(minifier /usr/bin/cleancss -O1 ${SOURCE})
 else()

@@ -1,0 +1,147 @@
+// The page's wire to the program: the operator's input as messages to the
+// worker, and what the program sends (calls and properties, by the fields of
+// page_names.h) taken in, calls run at once.
+'use strict';
+
+Object.assign(Page, {
+    // Input for the program: what (a name of PageInput) on the element, with a
+    // value and any more fields.
+    send: function(what, element, value, more) {
+        if (Page.ended || !Page.shared) return;
+        var message = more || {};
+        message.input = Page.shared.PageInput[what];
+        message.element = element;
+        message.value = value;
+        Page.worker.postMessage(message);
+    },
+
+    // The operator's input, which the program answers at once: the next
+    // frame is asked now and waits for the answer. Its serial.
+    operate: function(what, element, value, more) {
+        if (Page.ended || !Page.shared) return 0;
+        var message = more || {};
+        message.serial = Page.awaited = ++Page.serial;
+        Page.send(what, element, value, message);
+        Page.askFrame(true);
+        return message.serial;
+    },
+
+    tellFocus: function() {
+        var active = document.activeElement;
+        Page.send('Focused', active && Page.elements[active.varnoltId] ? active.varnoltId : 0);
+    },
+
+    // ---- What the program sends
+
+    // Where the program's output goes; error says whether it is on its error stream.
+    onOutput: function(text, error) {
+        if (error) console.error(text);
+        else console.log(text);
+    },
+
+    receive: function(message) {
+        if (message.output !== undefined) Page.onOutput(message.output, false);
+        if (message.error !== undefined) Page.onOutput(message.error, true);
+        if (!message.calls || Page.ended) return;
+        if (message.names && !Page.shared) {
+            Page.shared = message.names;
+            Page.callFields = Page.fieldTable(Page.shared.PageCall, Page.shared.PageCallFields);
+            Page.propertyFields = Page.fieldTable(Page.shared.PageProperty, Page.shared.PagePropertyFields);
+            // The style sheet sizes the thumb, its travel and the ticks, and the
+            // windows' frames, by the program's numbers.
+            var style = document.documentElement.style;
+            style.setProperty('--thumb-width', Page.shared.THUMB_WIDTH + 'px');
+            style.setProperty('--frame-border', Page.shared.FRAME_BORDER + 'px');
+            style.setProperty('--caption-height', Page.shared.CAPTION_HEIGHT + 'px');
+            if (document.hidden) Page.send('Hidden', 0, 1);
+        }
+        Page.ticks = message.ticks;
+        if (message.timer && message.timer !== document.documentElement.dataset.timer) Page.tellClock(message.timer);
+        message.properties.forEach(function(entry) {
+            var due = Page.pending.get(entry[0]);
+            if (!due) Page.pending.set(entry[0], due = {});
+            for (var property in entry[1]) due[property] = Page.named(Page.propertyFields[property], entry[1][property]);
+        });
+        if (message.calls.length) {
+            message.calls.forEach(Page.run);
+            Page.putIn();
+            Page.lastFrame = performance.now();
+        } else {
+            Page.askFrame(false);
+        }
+        Page.answer(message.answer);
+    },
+
+    // By number, the names of each call's or property's fields, in the order
+    // the program sends their values (page_names.h).
+    fieldTable: function(numbers, fields) {
+        var table = [];
+        for (var name in numbers) table[numbers[name]] = fields[name] ? fields[name].split(/\s*,\s*/) : [];
+        return table;
+    },
+
+    named: function(fields, values) {
+        var named = {};
+        fields.forEach(function(field, i) { named[field] = values[i]; });
+        return named;
+    },
+
+    // The root element names the clock the program got; a line under the
+    // window says when it cannot hold the shortest intervals, and why.
+    tellClock: function(timer) {
+        document.documentElement.dataset.timer = timer;
+        var line = document.getElementById('clock');
+        if (!line || timer === 'waitAsync') return;
+        line.textContent = 'This page\'s clock cannot hold the shortest intervals: at a speed of a few ' +
+            'milliseconds the controller steps more slowly than set. ' +
+            (self.crossOriginIsolated
+                ? 'This browser gives pages no shared memory; Chromium and Firefox do.'
+                : 'The page is not isolated across origins. Reload it (not a forced reload) to have it ' +
+                  'isolated by the site\'s service worker, or serve the site with the two headers its read-me names.');
+        line.hidden = false;
+    },
+
+    run: function(values) {
+        var Call = Page.shared.PageCall;
+        var call = Page.named(Page.callFields[values[0]], values.slice(1));
+        var element = Page.elements[call.element];
+        switch (values[0]) {
+            case Call.Make: Page.make(call.element, call.kind); break;
+            case Call.Remove:
+                if (!element) break;
+                if (document.activeElement === element.inner) element.inner.blur();
+                element.node.remove();
+                Page.pending.delete(call.element);
+                Page.elements[call.element] = null;
+                break;
+            case Call.Parent:
+                if (call.parent) Page.elements[call.parent].container.appendChild(element.node);
+                else element.node.remove();
+                break;
+            case Call.Name: element.node.dataset.name = call.name; break;
+            case Call.Picture: Page.pictures[call.picture] = Page.pictureAddress(call.width, call.height, call.pixels); break;
+            case Call.ShowForm:
+                Page.putIn();  // all that is due is in place when it shows
+                element.node.hidden = false;
+                Page.status('');
+                Page.fit();
+                if (call.first_focus && !element.node.contains(document.activeElement)) Page.focus(call.first_focus);
+                break;
+            case Call.HideForm: element.node.hidden = true; break;
+            case Call.Focus:
+                Page.putIn();
+                Page.focus(call.element);
+                break;
+            case Call.Report: Page.showReport(call.title, call.text); break;
+            case Call.End: Page.end(); break;
+        }
+    },
+
+    // The program hears where the focus went, also where it could not go and
+    // where a page without the system's focus fires no focus event.
+    focus: function(id) {
+        var element = Page.elements[id];
+        if (element) element.inner.focus();
+        Page.tellFocus();
+    },
+});

@@ -5,11 +5,15 @@ Run by accessibility_test.sh inside a private session bus with the AT-SPI
 registry and a virtual display, the program already started. Prints one line
 per check and "N passed, N failed" last; exits non-zero on any failure.
 """
+import os
 import sys
 import time
 
 import pyatspi
 from gi.repository import GLib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "operator"))
+from atspi_reader import descendants  # noqa: E402
 
 passes = 0
 failures = 0
@@ -32,14 +36,6 @@ def find_program():
                 return app
         time.sleep(0.1)
     sys.exit("the program never showed up on the accessibility bus")
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
 
 
 def by_role(app, role):

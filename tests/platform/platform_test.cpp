@@ -71,6 +71,14 @@ class Layer : public testing::Test {
 protected:
     void SetUp() override { form = new SmallForm(Application); }
     void TearDown() override { delete form; }
+    // Loads the form and places it, with its slider 150 pixels wide at the top
+    // left, to be shown.
+    void LoadPlaced(const std::string& text)
+    {
+        form->Load(text);
+        form->SetBounds(0, 0, 300, 100);
+        form->slider->SetBounds(0, 0, 150, 33);
+    }
     SmallForm* form = nullptr;
 };
 
@@ -247,9 +255,7 @@ TEST_F(Layer, DeeplyNestedLayoutIsRefused)
 
 TEST_F(Layer, SliderReportsAnOperatorStepEvenAtItsEnd)
 {
-    form->Load(SMALL_FORM);
-    form->SetBounds(0, 0, 300, 100);
-    form->slider->SetBounds(0, 0, 150, 33);
+    LoadPlaced(SMALL_FORM);
     driver::show(*form);
     driver::focus(*form->slider);
     driver::press(driver::Key::End);
@@ -316,9 +322,7 @@ TEST_F(Layer, AStoppedTimerDeliversNoTickThatWasAlreadyDue)
 // for a notch away from the operator; one at an end still notifies.
 TEST_F(Layer, AWheelNotchMovesThreeLinesAtMostAPage)
 {
-    form->Load(SMALL_FORM);
-    form->SetBounds(0, 0, 300, 100);
-    form->slider->SetBounds(0, 0, 150, 33);
+    LoadPlaced(SMALL_FORM);
     form->slider->SetPageSize(5);
     driver::show(*form);
     driver::focus(*form->slider);
@@ -341,15 +345,14 @@ TEST_F(Layer, AWheelNotchMovesThreeLinesAtMostAPage)
 // the platform does with the focus meanwhile.
 TEST_F(Layer, TheFocusFollowsTabOrderAndNoControlGoneWhenTheFormIsDestroyed)
 {
-    form->Load(with(with(SMALL_FORM, "Position = 5", "Position = 5\n    TabOrder = 1"), "Checked = True",
+    LoadPlaced(with(with(SMALL_FORM, "Position = 5", "Position = 5\n    TabOrder = 1"), "Checked = True",
                     "Checked = True\n    TabOrder = 0"));
-    form->SetBounds(0, 0, 300, 100);
-    form->slider->SetBounds(0, 0, 150, 33);
     form->box->SetBounds(0, 40, 150, 20);
     driver::show(*form);
     EXPECT_TRUE(driver::has_focus(*form->box)) << "the first stop, made last";
     driver::press(driver::Key::Tab);
-    EXPECT_TRUE(driver::has_focus(*form->box) == false && driver::has_focus(*form->slider));
+    EXPECT_TRUE(driver::has_focus(*form->slider));
+    EXPECT_FALSE(driver::has_focus(*form->box));
     delete std::exchange(form, nullptr);  // the box goes first, the slider with the focus after it
     platform_testing::ProcessMessages();
 }
@@ -359,9 +362,7 @@ TEST_F(Layer, TheFocusFollowsTabOrderAndNoControlGoneWhenTheFormIsDestroyed)
 // the other half comes; and at Max a notch toward it moves no further.
 TEST_F(Layer, AWheelNotchInPartsMovesAsAWholeNotchDoes)
 {
-    form->Load(SMALL_FORM);
-    form->SetBounds(0, 0, 300, 100);
-    form->slider->SetBounds(0, 0, 150, 33);
+    LoadPlaced(SMALL_FORM);
     form->slider->SetPageSize(5);
     driver::show(*form);
     driver::focus(*form->slider);
@@ -391,9 +392,7 @@ TEST_F(Layer, AWheelNotchInPartsMovesAsAWholeNotchDoes)
 // under the pointer, and no further, however long it is held.
 TEST_F(Layer, AHeldPressPagesUntilTheThumbReachesThePointer)
 {
-    form->Load(SMALL_FORM);
-    form->SetBounds(0, 0, 300, 100);
-    form->slider->SetBounds(0, 0, 150, 33);
+    LoadPlaced(SMALL_FORM);
     form->slider->SetMax(100);
     form->slider->SetPosition(55);
     driver::show(*form);

@@ -17,12 +17,17 @@
 // page puts in a message that holds calls at once, properties alone with its
 // next frame. Each call and property is listed with its fields: the program
 // sends their values in this order, and the page reads them by these names.
-#define VARNOLT_PAGE_CALLS(X)                                                                           \
-    X(Make, element, kind)                                                                              \
-    X(Remove, element)                                                                                  \
-    X(Parent, element, parent) X(Name, element, name) X(Picture, picture, width, height, pixels)        \
-        X(ShowForm, element, first_focus) X(HideForm, element) X(Focus, element) X(Report, title, text) \
-            X(End)
+#define VARNOLT_PAGE_CALLS(X)                  \
+    X(Make, element, kind)                     \
+    X(Remove, element)                         \
+    X(Parent, element, parent)                 \
+    X(Name, element, name)                     \
+    X(Picture, picture, width, height, pixels) \
+    X(ShowForm, element, first_focus)          \
+    X(HideForm, element)                       \
+    X(Focus, element)                          \
+    X(Report, title, text)                     \
+    X(End)
 // The element properties that wait for the frame.
 #define VARNOLT_PAGE_PROPERTIES(X)                                  \
     X(Bounds, left, top, width, height)                             \

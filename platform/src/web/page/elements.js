@@ -173,7 +173,6 @@ Object.assign(Page, {
         for (var value = range.min; value <= range.max; value += step) Page.addTick(node.ticks, range, value);
         if ((range.max - range.min) % step) Page.addTick(node.ticks, range, range.max);
     },
-
     addTick: function(ticks, range, value) {
         var tick = ticks.appendChild(document.createElement('i'));
         tick.style.left = 'calc(var(--thumb-width) / 2 + (100% - var(--thumb-width)) * ' +

@@ -14,7 +14,6 @@ Object.assign(Page, {
         if (wait <= 0) Page.requestFrame();
         else if (!Page.frameTimer) Page.frameTimer = setTimeout(Page.requestFrame, wait);
     },
-
     requestFrame: function() {
         clearTimeout(Page.frameTimer);
         Page.frameTimer = 0;
@@ -50,11 +49,8 @@ Object.assign(Page, {
     // A promise fulfilled once all the program had changed when it was asked
     // is on the page.
     syncs: [],
-
     serial: 0,
-
     answered: 0,
-
     sync: function() {
         var serial = ++Page.serial;
         return new Promise(function(done) {

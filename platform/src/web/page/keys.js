@@ -7,9 +7,8 @@
 'use strict';
 
 Object.assign(Page, {
-    held: [],     // keys that came while the program moved the focus,
-
-    holding: 0,   // the serial of the input that may move it, until answered,
+    held: [],     // keys that came while the program moved the focus
+    holding: 0,   // the serial of the input that may move it, until answered
 
     keyDown: function(event) {
         if (Page.ended || event.altKey || event.ctrlKey || event.metaKey) return;

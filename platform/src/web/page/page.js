@@ -21,26 +21,16 @@ var Page = {
     // By element id: {kind, node (placed at the bounds), inner (what takes
     // input and the focus), container (where children go)}.
     elements: [null],
-
     pictures: [],
-
-    pending: new Map(),  // element id -> {property: value} received, due with the next frame,
-
-    frameAsked: false,   // a frame is asked for what came,
-
-    frameForInput: false,  // ... and for the operator's input, which it shows as soon as it can,
-
-    frameTimer: 0,       // the wait before a frame is asked, PAGE_FRAME_MILLISECONDS after the last,
-
+    pending: new Map(),  // element id -> {property: value} received, due with the next frame
+    frameAsked: false,   // a frame is asked for what came
+    frameForInput: false,  // ... and for the operator's input, which it shows as soon as it can
+    frameTimer: 0,       // the wait before a frame is asked, PAGE_FRAME_MILLISECONDS after the last
     lastFrame: 0,
-
-    awaited: 0,          // the serial of the operator's input last sent, whose answer the next frame shows,
-
+    awaited: 0,          // the serial of the operator's input last sent, whose answer the next frame shows
     ended: false,
-
     worker: null,
-
-    ticks: 0,            // the ticks the program's clock has given, as last heard,
+    ticks: 0,            // the ticks the program's clock has given, as last heard
 
     // The names and numbers the layer shares with the page (page_names.h),
     // from the program's first message.
@@ -98,7 +88,6 @@ var Page = {
     // On a screen narrower than the window, the window is scaled to fit it
     // whole, as a picture of it is; at its own size and above it is shown 1:1.
     zoom: 1,
-
     fit: function() {
         var screen = document.getElementById('screen');
         screen.style.zoom = '';

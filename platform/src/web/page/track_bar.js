@@ -5,7 +5,7 @@ Object.assign(Page, {
     // The page's range input hands its keys, its wheel and presses on its
     // channel to the program, which decides what they do. A press on the
     // thumb drags it, also on a thumb the trackbar does not show.
-    WHEEL_PARTS_PER_DELTA: [1, 40, 120],  // by deltaMode: 120 pixels, three lines or a page a notch,
+    WHEEL_PARTS_PER_DELTA: [1, 40, 120],  // by deltaMode: 120 pixels, three lines or a page a notch
 
     trackBarInput: function(input, id) {
         input.addEventListener('wheel', function(event) {
@@ -78,12 +78,10 @@ Object.assign(Page, {
     trackBarThumbLeft: function(input, value) {
         return Math.round(Page.trackBarThumbX(input, value) - Page.thumbWidth() / 2);
     },
-
     onTrackBarThumb: function(input, clientX) {
         var left = Page.trackBarThumbLeft(input);
         return clientX >= left && clientX < left + Page.thumbWidth();
     },
-
     trackBarThumbX: function(input, value) {
         var box = input.getBoundingClientRect();
         var min = Number(input.min), max = Number(input.max);

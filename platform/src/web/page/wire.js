@@ -31,8 +31,6 @@ Object.assign(Page, {
         Page.send('Focused', active && Page.elements[active.varnoltId] ? active.varnoltId : 0);
     },
 
-    // ---- What the program sends
-
     // Where the program's output goes; error says whether it is on its error stream.
     onOutput: function(text, error) {
         if (error) console.error(text);
@@ -79,7 +77,6 @@ Object.assign(Page, {
         for (var name in numbers) table[numbers[name]] = fields[name] ? fields[name].split(/\s*,\s*/) : [];
         return table;
     },
-
     named: function(fields, values) {
         var named = {};
         fields.forEach(function(field, i) { named[field] = values[i]; });

@@ -24,6 +24,8 @@ A driver offers:
                                      "focus", "values", "ticked", "exit code"
 """
 
+import time
+
 START = "unlit unlit empty empty unlit unlit unlit unlit"
 MASK_243 = "lit lit empty empty lit lit lit lit"  # fans 0, 1, 4, 5, 6 and 7
 MASK_211 = "lit lit empty empty lit unlit lit lit"  # fan 5 off from counter 115
@@ -151,21 +153,36 @@ class SampledAtOneMillisecond:
         expect("at 1 ms the step counter readout keeps changing", True, len(counters) > 4)
 
 
-class CounterBetween:
-    """The counter readout's number lies within low ... high, where it can be read."""
+class Mark:
+    """Notes when it runs, for a later step to count from."""
 
-    def __init__(self, what, low, high):
-        self.what, self.low, self.high = what, low, high
+    def __init__(self):
+        self.at = None
+
+    def run(self, driver, expect):
+        self.at = time.monotonic()
+
+
+class CounterBetween:
+    """The counter readout's number, where it can be read, is at least low and
+    at most what a tick every interval could have made since the mark: a
+    driver that takes longer on a busy machine leaves the clock more time."""
+
+    def __init__(self, what, low, since, interval):
+        self.what, self.low, self.since, self.interval = what, low, since, interval
 
     def run(self, driver, expect):
         why = getattr(driver, "unread", {}).get("readouts")
         if why:
             print(f"skipped: {self.what}: {why}")
             return
+        high = int((time.monotonic() - self.since.at) / self.interval) + 1
         readouts = driver.readouts()
         words = readouts[0].split()
         stepped = int(words[-1]) if words[-1].isdigit() else None
-        expect(self.what, True, stepped is not None and self.low <= stepped <= self.high)
+        if stepped is None or not self.low <= stepped <= high:
+            print(f"  the counter reads {readouts[0]!r}, wanted {self.low} to {high}")
+        expect(self.what, True, stepped is not None and self.low <= stepped <= high)
 
 
 class Restart:
@@ -178,6 +195,7 @@ class Close:
         compare(driver, expect, "exit code", "closing the window ends the program with exit code 0", 0, driver.close)
 
 
+TICKING = Mark()  # just before the box is ticked at 100 ms
 FIRST_TICK = UntilCounterChanges("the ticked box starts the timer: a tick comes", 0.9)
 
 STEPS = [
@@ -237,13 +255,12 @@ STEPS = [
     Check("a fresh start", lamps=START, focus="temp0", values={"TrackBar1": 200}),
     Keys("Tab", 3),
     Keys("Right", 20),
+    TICKING,
     Click("CheckBox1"),
     Pause(1.0),
     Keys("space"),
     Check("ticks at 100 ms from counter 0, temp3 at 70", lamps=MASK_243),
-    # Between the click and the Space lie the pause and what the driver lets
-    # settle after each action (up to 0.4 s), so 1 to 1.6 s.
-    CounterBetween("at 100 ms the counter steps about ten times a second", 5, 16),
+    CounterBetween("at 100 ms the counter steps about ten times a second", 5, since=TICKING, interval=0.1),
     Close(),
 ]
 

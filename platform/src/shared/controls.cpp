@@ -295,6 +295,11 @@ bool short_of_pointer(const TTrackBar& bar, int paging, std::optional<int> under
     return under && (paging < 0 ? *under < bar.Position() : *under > bar.Position());
 }
 
+ScrollAction page_toward(int paging)
+{
+    return paging < 0 ? ScrollAction::PageUp : ScrollAction::PageDown;
+}
+
 }  // namespace
 
 void PlatformInput::ChannelPressed(TTrackBar& bar, int under)
@@ -307,11 +312,10 @@ void PlatformInput::ChannelPressed(TTrackBar& bar, int under)
         bar.page_repeat_->SetEnabled(false);
         bar.page_repeat_->SetInterval(PAGE_REPEAT_MILLISECONDS);
         bar.page_repeat_->SetOnTimer([&bar](TObject*) {
-            if (short_of_pointer(bar, bar.paging_, bar.paging_until_))
-                Scroll(bar, bar.paging_ < 0 ? ScrollAction::PageUp : ScrollAction::PageDown);
+            if (short_of_pointer(bar, bar.paging_, bar.paging_until_)) Scroll(bar, page_toward(bar.paging_));
         });
     }
-    Scroll(bar, bar.paging_ < 0 ? ScrollAction::PageUp : ScrollAction::PageDown);
+    Scroll(bar, page_toward(bar.paging_));
     bar.page_repeat_->SetEnabled(false);  // a new press pages on from now
     try {
         bar.page_repeat_->SetEnabled(true);

@@ -7,12 +7,9 @@ import time
 
 import pyatspi
 
-TITLE = "Simulator Varnolt - vt 2002"
+from accessible_names import CONTROLS, NAMES
 
-# The controls by the names a screen reader reads them by.
-CONTROLS = {f"Temperaturgivare {i}": f"temp{i}" for i in range(8)} | {
-    "Kontinuerlig drift": "CheckBox1", "Hastighet:": "TrackBar1", "Stega manuellt": "step_knapp"}
-NAMES = {control: name for name, control in CONTROLS.items()}
+TITLE = "Simulator Varnolt - vt 2002"
 
 
 def descendants(node):

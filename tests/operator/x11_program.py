@@ -5,10 +5,11 @@ pixels, the window closed as a window manager closes it. The Linux program
 runs as it is, its readouts, focus, values and box read as a screen reader
 reads them (AT-SPI, atspi_reader.py: run it inside a session bus whose
 accessibility bus is on); the Windows program under Wine, whose window stands
-in the frame the platform reserves when no window manager frames it.
+in the frame the platform reserves when no window manager frames it, read
+through MSAA by READER in another process (msaa_reader.py).
 
     x11_program.py linux PROGRAM SOURCE_DIR
-    x11_program.py wine WINE_RUN PROGRAM SOURCE_DIR
+    x11_program.py wine WINE_RUN PROGRAM READER SOURCE_DIR
 
 VARNOLT_TIME_SCALE stretches every pause (user-mode emulation is slower)."""
 
@@ -27,6 +28,7 @@ import scenario  # noqa: E402
 from checks import expect, finish  # noqa: E402
 from lamps import Lamps  # noqa: E402
 from layout import places  # noqa: E402
+from msaa_reader import MsaaReader  # noqa: E402
 import x11  # noqa: E402
 
 CAPTION = "Simulator - Varnolt - vt 2002"
@@ -55,19 +57,8 @@ class Screen:
 
 
 class X11Program:
-    def __init__(self, command, source_dir, wine):
-        self.command, self.wine = command, wine
-        if wine:
-            # Wine gives a reader in another process no accessible object of the
-            # window (AccessibleObjectFromWindow: E_NOINTERFACE, no proxy for
-            # IAccessible); msaa_test reads the same objects from inside.
-            why = "Wine lends no process another's accessible objects; msaa_test reads them in-process"
-            self.unread = {field: why for field in ("readouts", "focus", "values", "ticked")}
-            self.reader = None
-        else:
-            from atspi_reader import AtspiReader
-            self.unread = {}
-            self.reader = AtspiReader()
+    def __init__(self, command, source_dir, reader, wine):
+        self.command, self.reader, self.wine = command, reader, wine
         self.places = places(os.path.join(source_dir, "resources", "TForm1.form"))
         self.lamp_reader = Lamps(os.path.join(source_dir, "resources"))
         self.screen = Screen()
@@ -85,8 +76,7 @@ class X11Program:
         self.client = (int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
         xdotool("windowfocus", str(self.window))
         self.pause(0.3)
-        if self.reader:
-            self.reader.attach()
+        self.reader.attach()
 
     def close(self):
         x11.close(self.screen.display, self.window)
@@ -177,10 +167,15 @@ def start_checks(program):
 
 def main():
     if sys.argv[1] == "wine":
-        command, source_dir, wine = [sys.argv[2], sys.argv[3]], sys.argv[4], True
+        wine = True
+        command, source_dir = [sys.argv[2], sys.argv[3]], sys.argv[5]
+        reader = MsaaReader(sys.argv[2], sys.argv[4])
     else:
-        command, source_dir, wine = [sys.argv[2]], sys.argv[3], False
-    program = X11Program(command, source_dir, wine)
+        from atspi_reader import AtspiReader
+        wine = False
+        command, source_dir = [sys.argv[2]], sys.argv[3]
+        reader = AtspiReader()
+    program = X11Program(command, source_dir, reader, wine)
     start_checks(program)
     scenario.run(program, expect)
     if not wine:

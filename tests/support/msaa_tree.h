@@ -91,15 +91,20 @@ inline void walk(IAccessible& object, int depth, std::vector<Seen>& found)
     }
 }
 
-inline std::vector<Seen> tree_of(const TForm& form)
+inline std::vector<Seen> tree_of(HWND window)
 {
     std::vector<Seen> found;
-    IAccessible* root = object_of(form.Handle().hwnd);
+    IAccessible* root = object_of(window);
     if (!root) return found;
     found.push_back(seen(*root, CHILDID_SELF, 0));
     walk(*root, 1, found);
     root->Release();
     return found;
+}
+
+inline std::vector<Seen> tree_of(const TForm& form)
+{
+    return tree_of(form.Handle().hwnd);
 }
 
 }  // namespace msaa

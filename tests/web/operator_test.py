@@ -131,6 +131,26 @@ with browser.Browser() as page:
     expect("a held press pages no more while the pointer is off the thumb's row", 60, value_of(page, "temp0"))
     expect("the presses leave the focus on the slider", "temp0", focused(page))
 
+    # ---- the wheel as a mouse, a line-scrolling device or a page-scrolling one
+    # reports it: a notch is 120 pixels, three lines or one page, and a part
+    # of it waits for the rest
+    def turned(name, *deltas):
+        """The slider's value after wheel events of (deltaY, deltaMode)."""
+        for delta_y, mode in deltas:
+            page.evaluate(f"document.querySelector('[data-name={name}] input').dispatchEvent(new WheelEvent("
+                          f"'wheel', {{deltaY: {delta_y}, deltaMode: {mode}, bubbles: true, cancelable: true}}))")
+        return value_of(page, name)
+
+    before = value_of(page, "temp1")
+    notch = turned("temp1", (-120, 0)) - before
+    expect("a wheel notch in pixels moves temp1", True, notch != 0)
+    for what, deltas in (("three lines", [(-3, 1)]), ("one page", [(-1, 2)]),
+                         ("a line and a half twice", [(-1.5, 1), (-1.5, 1)])):
+        start = value_of(page, "temp1")
+        expect(f"a notch reported as {what} moves it as one in pixels", start + notch, turned("temp1", *deltas))
+    start = value_of(page, "temp1")
+    expect("half a notch in lines moves it not yet", start, turned("temp1", (-1.5, 1)))
+
     # ---- a timer that cannot start: on a fresh page, whose program has no timer
     # of its own yet, every slot of the page's clock is taken.
     page.navigate(url)

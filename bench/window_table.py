@@ -10,6 +10,10 @@ window_table.py BUILD_DIR WINDOWS_BUILD_DIR
                                        the same, with the Windows program's rows under
                                        Wine beside the Qt rows
 window_table.py BUILD_DIR --soak MIN   MIN minutes at 1 ms on Xvfb, RSS every minute
+window_table.py --yardsticks BUILD_DIR [WINDOWS_BUILD_DIR]
+                                       only the 1 ms rows beside their yardsticks: the
+                                       least program that shows the same on Qt (Xvfb)
+                                       and under Wine, the two taking turns
 window_table.py --compare NAME BUILD_DIR WINDOWS_BUILD_DIR NAME BUILD_DIR WINDOWS_BUILD_DIR
                                        the 1 ms rows of Qt (Xvfb, offscreen) and of Wine for
                                        two builds, each measured twice, the builds taking
@@ -20,6 +24,7 @@ The rates come from window_bench inside the process; the X server's own CPU shar
 is read from /proc beside it. Start-up is timed from outside: from the exec until
 a pixel of the window's surface shows its final colour on the virtual screen.
 """
+import contextlib
 import json
 import os
 import signal
@@ -32,6 +37,7 @@ import time
 INTERVALS = (1, 2, 10, 100)
 SECONDS = 5
 RATE_RUNS = 3
+YARDSTICK_RUNS = 5
 STARTUP_RUNS = 15
 # A pixel of the form's own surface, between the window's edge and its first group box.
 SURFACE_PIXEL = (247 + 8, 261 + 8)
@@ -387,6 +393,61 @@ def one_ms_rows(build, windows_build, screen):
     return rows
 
 
+def yardstick_rows(build, windows_build, screen):
+    """The simulator at 1 ms beside the least program that shows the same, on Qt
+    (Xvfb) and, with a Windows build, under Wine; the two of a platform take
+    turns, YARDSTICK_RUNS runs each, and each figure is their median. Under Wine
+    a program's CPU is counted with the Wine server's, which does part of its
+    work."""
+    def run(command, env, server_pid):
+        server_start, wall_start = cpu_seconds(server_pid), time.monotonic()
+        with tempfile.TemporaryFile("w+") as output:
+            subprocess.run(command, env=env, check=True, stdout=output, stderr=subprocess.DEVNULL)
+            output.seek(0)
+            row = json.loads(output.read().strip().splitlines()[-1])
+        row["server_percent"] = 100 * (cpu_seconds(server_pid) - server_start) / (time.monotonic() - wall_start)
+        return row
+
+    def medians(runs):
+        return {key: statistics.median(run[key] for run in runs) for key in ("steps_per_s", "cpu_percent",
+                                                                             "server_percent")}
+
+    rows = []
+    xvfb = environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb")
+    with contextlib.ExitStack() as stack:
+        pairs = [("Qt on Xvfb", xvfb, screen.server.pid, [f"{build}/bench/window_bench", "rate", "1"],
+                  [f"{build}/bench/qt_yardstick", "1"], False)]
+        if windows_build:
+            server = stack.enter_context(WineServer(windows_build, screen))
+            pairs.append(("Win32 under Wine", server.env, server.pid,
+                          [server.run, f"{windows_build}/wine_rate.exe", "1"],
+                          [server.run, f"{windows_build}/win32_yardstick.exe", "1"], True))
+        for platform, env, server_pid, program, yardstick, counted_together in pairs:
+            runs = {"program": [], "yardstick": []}
+            for _ in range(YARDSTICK_RUNS):
+                runs["program"].append(run(program + [str(SECONDS)], env, server_pid))
+                runs["yardstick"].append(run(yardstick + [str(SECONDS)], env, server_pid))
+            rows.append((platform, counted_together, medians(runs["program"]), medians(runs["yardstick"])))
+    return rows
+
+
+def print_yardsticks(rows):
+    print()
+    print(f"At 1 ms beside the yardstick, the least program that shows the same (in turns; medians of "
+          f"{YARDSTICK_RUNS} runs of {SECONDS} s)")
+    print(f"{'platform':<17} {'program':<10} {'steps/s':>8} {'of its':>7} {'CPU':>6} {'server':>7} {'counted':>8} "
+          f"{'over it':>9}")
+    for platform, together, program, yardstick in rows:
+        def counted(row):
+            return row["cpu_percent"] + (row["server_percent"] if together else 0)
+        for name, row in (("simulator", program), ("yardstick", yardstick)):
+            share = f"{100 * row['steps_per_s'] / yardstick['steps_per_s']:>5.1f} %"
+            over = f"{counted(row) - counted(yardstick):>+6.1f} pt" if name == "simulator" else f"{'':>9}"
+            print(f"{platform:<17} {name:<10} {row['steps_per_s']:>8.1f} {share:>7} {row['cpu_percent']:>4.1f} % "
+                  f"{row['server_percent']:>5.1f} % {counted(row):>6.1f} % {over}")
+    print("(server: the X server's or wineserver's CPU; counted: the program's, with wineserver's under Wine)")
+
+
 def compare(builds):
     print(f"The 1 ms rows of two builds, each run twice in turns; each figure the median of {RATE_RUNS} runs "
           f"of {SECONDS} s")
@@ -404,6 +465,11 @@ def main():
     if len(sys.argv) == 8 and sys.argv[1] == "--compare":
         compare([tuple(sys.argv[2:5]), tuple(sys.argv[5:8])])
         return
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--yardsticks":
+        with VirtualScreen() as screen:
+            windows_build = os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None
+            print_yardsticks(yardstick_rows(sys.argv[2], windows_build, screen))
+        return
     if len(sys.argv) not in (2, 3, 4) or (len(sys.argv) == 4 and sys.argv[2] != "--soak"):
         raise SystemExit(__doc__)
     build = sys.argv[1]
@@ -419,6 +485,7 @@ def main():
             listened = [outside_at_1_ms(build, screen, bus) for _ in range(RATE_RUNS)]
         print_outside(quiet, listened)
         print_start_up(start_up(build, screen))
+        print_yardsticks(yardstick_rows(build, windows_build and os.path.abspath(windows_build), screen))
         if windows_build:
             with WineServer(windows_build, screen) as server:
                 print_wine_rates(wine_rates(windows_build, server))

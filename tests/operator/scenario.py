@@ -34,7 +34,9 @@ PERIOD_MASKS = (MASK_243, MASK_211, MASK_129)
 
 
 class Check:
-    """What the window shows: each field that is given is compared."""
+    """What the window shows: each field that is given is compared. The readouts
+    may be given as a function, for a row that counts from what an earlier one
+    read."""
 
     def __init__(self, what, lamps=None, readouts=None, focus=None, values=None, ticked=None):
         self.what, self.lamps, self.readouts, self.focus, self.values = what, lamps, readouts, focus, values
@@ -44,7 +46,8 @@ class Check:
         if self.lamps is not None:
             expect(f"{self.what}: the lamps", self.lamps, driver.lamps())
         if self.readouts is not None:
-            compare(driver, expect, "readouts", f"{self.what}: the readouts", self.readouts, driver.readouts)
+            wanted = self.readouts() if callable(self.readouts) else self.readouts
+            compare(driver, expect, "readouts", f"{self.what}: the readouts", wanted, driver.readouts)
         if self.focus is not None:
             compare(driver, expect, "focus", f"{self.what}: the focus", self.focus, driver.focused)
         for name, wanted in (self.values or {}).items():
@@ -65,11 +68,14 @@ def compare(driver, expect, field, what, wanted, read):
 
 
 class Keys:
+    """A key pressed times over; times may be a function, for a row that counts
+    from what an earlier one read."""
+
     def __init__(self, name, times=1, shift=False):
         self.name, self.times, self.shift = name, times, shift
 
     def run(self, driver, expect):
-        driver.key(self.name, self.times, self.shift)
+        driver.key(self.name, self.times() if callable(self.times) else self.times, self.shift)
 
 
 class Click:
@@ -166,10 +172,12 @@ class Mark:
 class CounterBetween:
     """The counter readout's number, where it can be read, is at least low and
     at most what a tick every interval could have made since the mark: a
-    driver that takes longer on a busy machine leaves the clock more time."""
+    driver that takes longer on a busy machine leaves the clock more time. The
+    number read stays in stepped, for the rows after it to count from."""
 
     def __init__(self, what, low, since, interval):
         self.what, self.low, self.since, self.interval = what, low, since, interval
+        self.stepped = low
 
     def run(self, driver, expect):
         why = getattr(driver, "unread", {}).get("readouts")
@@ -183,6 +191,7 @@ class CounterBetween:
         if stepped is None or not self.low <= stepped <= high:
             print(f"  the counter reads {readouts[0]!r}, wanted {self.low} to {high}")
         expect(self.what, True, stepped is not None and self.low <= stepped <= high)
+        self.stepped = stepped if stepped is not None else self.low
 
 
 class Restart:
@@ -197,6 +206,12 @@ class Close:
 
 TICKING = Mark()  # just before the box is ticked at 100 ms
 FIRST_TICK = UntilCounterChanges("the ticked box starts the timer: a tick comes", 0.9)
+TICKING_SLOWLY = Mark()  # just before the box is ticked at 500 ms
+# The ticks at 500 ms until the box was cleared: one, unless clearing it took
+# the driver longer than a tick (an emulated machine); the button's steps then
+# count from there to the counters the later rows show.
+SLOW_TICKS = CounterBetween("one tick at 500 ms, then the box cleared: the counter readout", 1,
+                            since=TICKING_SLOWLY, interval=0.5)
 
 STEPS = [
     # ---- the start state
@@ -220,19 +235,23 @@ STEPS = [
     Keys("End"),
     Check("End on the speed slider", values={"TrackBar1": 500}),
     Remember(FIRST_TICK),
+    TICKING_SLOWLY,
     Click("CheckBox1"),
-    Check("a click on the check box's caption", ticked={"CheckBox1": True}),
-    # The first tick comes 500 ms after the click; the box is cleared before the second.
+    # The first tick comes 500 ms after the click; the box is cleared before the
+    # second, so nothing is read between (a screen reader's read of the box can
+    # take longer on an emulated machine; the 100 ms run below reads it).
     FIRST_TICK,
     Keys("space"),
+    SLOW_TICKS,
     Check("one tick at 500 ms, then the box cleared: a tick at counter 0 lights fans 0, 1, 4, 5, 6, 7 (243)",
-          lamps=MASK_243, readouts=("Step Counter: 1", "HW_FANS: 243"), focus="CheckBox1",
-          ticked={"CheckBox1": False}),
+          lamps=MASK_243, readouts=lambda: (f"Step Counter: {SLOW_TICKS.stepped}", "HW_FANS: 243"),
+          focus="CheckBox1", ticked={"CheckBox1": False}),
     StaysStill("once the box is cleared the lamps and the counter stay", 0.6),
     Click("step_knapp"),
     # The button shows the counter, then steps.
-    Check("a click on the button steps once", readouts=("Step Counter: 1", "HW_FANS: 243"), focus="step_knapp"),
-    Keys("space", 114),
+    Check("a click on the button steps once", focus="step_knapp",
+          readouts=lambda: (f"Step Counter: {SLOW_TICKS.stepped}", "HW_FANS: 243")),
+    Keys("space", lambda: 115 - SLOW_TICKS.stepped),
     Check("the step at counter 115 leaves fan 5 off (211)", lamps=MASK_211,
           readouts=("Step Counter: 115", "HW_FANS: 211")),
     Keys("Return", 15),
@@ -257,6 +276,7 @@ STEPS = [
     Keys("Right", 20),
     TICKING,
     Click("CheckBox1"),
+    Check("a click on the check box's caption", ticked={"CheckBox1": True}),
     Pause(1.0),
     Keys("space"),
     Check("ticks at 100 ms from counter 0, temp3 at 70", lamps=MASK_243),

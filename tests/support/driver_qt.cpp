@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include "platform/src/qt/handle.h"
+#include "platform/src/qt/widgets.h"
 #include "tests/support/driver.h"
 
 namespace driver {
@@ -26,6 +27,13 @@ namespace {
 QWidget* widget_of(const TControl& control)
 {
     return control.Handle().widget;
+}
+
+// What the window's next frame will show, shown at once: a reader of the
+// widgets sees what the screen shows.
+void present(const TControl& control)
+{
+    if (auto* window = dynamic_cast<FormWindow*>(control.Handle().widget->window())) window->present_now();
 }
 
 // Where a control's children and its own coordinates are: a form's client area.
@@ -214,6 +222,7 @@ int shown_position(const TTrackBar& bar)
 
 Image grab(const TWinControl& control)
 {
+    present(control);
     const QImage grabbed = surface_of(control)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     Image image;
     image.width = grabbed.width();
@@ -265,6 +274,7 @@ void collect(QAccessibleInterface& node, std::vector<Accessible>& found)
 
 std::vector<Accessible> accessible_tree(const TForm& form)
 {
+    present(form);
     std::vector<Accessible> found;
     if (QAccessibleInterface* root = QAccessible::queryAccessibleInterface(widget_of(form)))
         collect(*root, found);

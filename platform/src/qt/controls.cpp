@@ -75,13 +75,15 @@ void backend::ShowBounds(TControl& control)
     control.Handle().widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
 }
 
-void backend::ShowVisible(TControl& control)
+namespace {
+
+void show_visible_now(TControl& control)
 {
     if (control.Parent() || dynamic_cast<FormWindow*>(control.Handle().widget.data()))
         control.Handle().widget->setVisible(control.Visible());
 }
 
-void backend::ShowCaption(TControl& control)
+void show_caption_now(TControl& control)
 {
     const QString text = to_qt(control.Caption());
     QWidget* widget = control.Handle().widget;
@@ -93,6 +95,41 @@ void backend::ShowCaption(TControl& control)
         group->setTitle(text);
     else
         widget->setWindowTitle(text);
+}
+
+// The window that tells a non-windowed control's changes to its widget with
+// its frames; none for the others, whose widgets are told at once.
+FormWindow* frame_window_of(const TControl& control)
+{
+    QWidget* widget = control.Handle().widget;
+    if (!widget || is_windowed(widget) || !control.Parent()) return nullptr;
+    return dynamic_cast<FormWindow*>(widget->window());
+}
+
+}  // namespace
+
+void show_control_state(QWidget* widget)
+{
+    TControl* control = control_of(widget);
+    if (!control) return;
+    show_visible_now(*control);
+    if (qobject_cast<QLabel*>(widget)) show_caption_now(*control);
+}
+
+void backend::ShowVisible(TControl& control)
+{
+    if (FormWindow* window = frame_window_of(control))
+        window->show_with_frame(control.Handle().widget);
+    else
+        show_visible_now(control);
+}
+
+void backend::ShowCaption(TControl& control)
+{
+    if (FormWindow* window = frame_window_of(control))
+        window->show_with_frame(control.Handle().widget);
+    else
+        show_caption_now(control);
 }
 
 void backend::ShowName(TControl& control)
@@ -206,6 +243,9 @@ void backend::ShowPicture(TImage& image, BitmapPixels shown)
 ControlHandle* backend::MakeLabel(TLabel& label)
 {
     auto* widget = new LabelWidget;
+    // A label fills its bounds with its parent's colour under its text: opaque
+    // to Qt, which then paints a changed readout without its parent beneath.
+    widget->setAutoFillBackground(true);
     widget->setTextFormat(Qt::PlainText);
     widget->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return make(label, widget);

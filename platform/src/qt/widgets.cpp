@@ -169,12 +169,29 @@ void FormWindow::invalidate_surface(QWidget* widget)
     request_frame();
 }
 
+void FormWindow::show_with_frame(QWidget* widget)
+{
+    if (!isVisible()) {
+        show_control_state(widget);
+        return;
+    }
+    if (std::find(due_controls_.begin(), due_controls_.end(), widget) == due_controls_.end())
+        due_controls_.push_back(widget);
+    request_frame();
+}
+
 void FormWindow::paint_surface_now(QWidget* widget)
 {
     for (auto due = due_surfaces_.begin(); due != due_surfaces_.end(); ++due) {
         if (due->widget == widget) {
             const QRegion region = std::move(due->region);
             due_surfaces_.erase(due);
+            for (QPointer<QWidget>& control : due_controls_) {
+                if (control && control->parentWidget() == widget) {
+                    show_control_state(control);
+                    control = nullptr;
+                }
+            }
             paint_surface(widget, region);
             request_frame();
             return;
@@ -229,6 +246,8 @@ void FormWindow::paint_frame()
 {
     next_frame_.stop();
     since_frame_.start();
+    for (const QPointer<QWidget>& widget : std::exchange(due_controls_, {}))
+        if (widget) show_control_state(widget);
     for (const DueSurface& due : std::exchange(due_surfaces_, {}))
         if (due.widget) paint_surface(due.widget, due.region);
     QEvent request(QEvent::UpdateRequest);

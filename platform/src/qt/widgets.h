@@ -58,6 +58,10 @@ inline bool is_windowed(const QWidget* widget)
     return dynamic_cast<const SurfaceControl*>(widget) == nullptr;
 }
 
+// Tells a control's widget the control's visibility, and a label's its caption,
+// as the layer holds them now.
+void show_control_state(QWidget* widget);
+
 // Shows an image unscaled at its top-left corner, clipped to the widget.
 class ImageWidget : public QWidget, public SurfaceControl {
 public:
@@ -118,9 +122,19 @@ public:
     // with the next frame.
     void invalidate_surface(QWidget* widget);
     // Paints what is marked of widget's surface into the backing store at once,
-    // leaving the windowed children and all other pending painting as they are.
-    // The screen shows it with the next frame, as a compositor presents a window.
+    // with its non-windowed controls as the layer holds them, leaving the
+    // windowed children and all other pending painting as they are. The screen
+    // shows it with the next frame, as a compositor presents a window.
     void paint_surface_now(QWidget* widget);
+    // Tells the widget of a non-windowed control (a readout, a lamp) its
+    // control's caption and visibility with the next frame, as they stand then:
+    // they may change at every tick of a fast timer, and the screen shows them
+    // once a frame. At once while the window is not shown.
+    void show_with_frame(QWidget* widget);
+    // Paints and presents at once what waits for the next frame; for a reader of
+    // the widgets, such as the tests' driver, that must see what the next frame
+    // will show.
+    void present_now() { paint_frame(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -143,6 +157,7 @@ private:
     TForm& form_;
     QWidget* surface_;
     std::vector<DueSurface> due_surfaces_;
+    std::vector<QPointer<QWidget>> due_controls_;
     QRegion unpresented_;
     QElapsedTimer since_frame_;
     QTimer next_frame_;

@@ -145,17 +145,34 @@ bool FormWindow::frame_due() const
 }
 
 namespace {
-// What of a widget's area its shown windowed children leave uncovered.
-QRegion own_surface(const QWidget* widget)
+// The rectangles of a widget's shown windowed children, which its own surface
+// leaves out.
+std::vector<QRect> windowed_children(const QWidget* widget)
 {
-    QRegion surface(widget->rect());
+    std::vector<QRect> covered;
     for (const QObject* child : widget->children()) {
         const auto* control = qobject_cast<const QWidget*>(child);
-        if (control && !control->isHidden() && is_windowed(control)) surface -= control->geometry();
+        if (control && !control->isHidden() && is_windowed(control)) covered.push_back(control->geometry());
     }
-    return surface;
+    return covered;
 }
 }  // namespace
+
+// What of a widget's area its shown windowed children leave uncovered. A step
+// marks the form's surface at every tick, and its children rarely move: the
+// region is worked out again only when they have.
+const QRegion& FormWindow::own_surface(const QWidget* widget)
+{
+    std::vector<QRect> covered = windowed_children(widget);
+    OwnSurface& known = own_surfaces_[widget];
+    if (known.region.isEmpty() || known.size != widget->size() || known.covered != covered) {
+        known.region = QRegion(widget->rect());
+        for (const QRect& rect : covered) known.region -= rect;
+        known.size = widget->size();
+        known.covered = std::move(covered);
+    }
+    return known.region;
+}
 
 void FormWindow::invalidate_surface(QWidget* widget)
 {

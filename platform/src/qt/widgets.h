@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <vector>
 
 // Hands a key pressed on a control's widget to the layer, named by the one
@@ -147,17 +148,24 @@ private:
         QPointer<QWidget> widget;
         QRegion region;
     };
+    struct OwnSurface {
+        QSize size;
+        std::vector<QRect> covered;
+        QRegion region;
+    };
 
     bool frame_due() const;
     void request_frame();
     void paint_frame();
     qint64 frame_length() const;
     void paint_surface(QWidget* widget, const QRegion& region);
+    const QRegion& own_surface(const QWidget* widget);
 
     TForm& form_;
     QWidget* surface_;
     std::vector<DueSurface> due_surfaces_;
     std::vector<QPointer<QWidget>> due_controls_;
+    std::map<const QWidget*, OwnSurface> own_surfaces_;
     QRegion unpresented_;
     QElapsedTimer since_frame_;
     QTimer next_frame_;

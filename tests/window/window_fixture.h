@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/testing.h"
 #include "regulation/regulation.h"
@@ -129,5 +131,29 @@ protected:
         return Lamp::Empty;
     }
 };
+
+// The members every platform presents, each once: the groups, the controls
+// named as the window names them, the shown readouts and labels, and one
+// place for each fitted fan's lamps, off or on.
+inline std::vector<driver::Accessible> members_with(const std::string& counter, const std::string& mask,
+                                                    const std::string& lamps)
+{
+    std::vector<driver::Accessible> members = {
+        {"group", "Temperaturgivare:", ""},
+        {"group", "Fläktar:", ""},
+        {"group", "Driftsalternativ:", ""},
+        {"group", "Driftsinformation:", ""},
+        {"check box", "Kontinuerlig drift", ""},
+        {"slider", "Hastighet:", ""},
+        {"text", "Hastighet:", ""},
+        {"button", "Stega manuellt", ""},
+        {"text", counter, ""},
+        {"text", mask, ""},
+    };
+    for (int i = 0; i < 8; ++i) members.push_back({"slider", "Temperaturgivare " + std::to_string(i), ""});
+    for (int fan : {0, 1, 4, 5, 6, 7}) members.push_back({"image", "Fläktar " + std::to_string(fan), lamps});
+    std::sort(members.begin(), members.end());
+    return members;
+}
 
 }  // namespace window_testing

@@ -152,30 +152,6 @@ TEST_F(Window, ReadoutsTakeTheWidthOfTheirTextInTheCurrentFont)
 // ---------------------------------------------------------------------------
 // What a screen reader finds, through the platform's accessibility tree
 
-// The members every platform presents, each once: the groups, the controls
-// named as the window names them, the shown readouts and labels, and one
-// place for each fitted fan's lamps, off or on.
-std::vector<driver::Accessible> members_with(const std::string& counter, const std::string& mask,
-                                             const std::string& lamps)
-{
-    std::vector<driver::Accessible> members = {
-        {"group", "Temperaturgivare:", ""},
-        {"group", "Fläktar:", ""},
-        {"group", "Driftsalternativ:", ""},
-        {"group", "Driftsinformation:", ""},
-        {"check box", "Kontinuerlig drift", ""},
-        {"slider", "Hastighet:", ""},
-        {"text", "Hastighet:", ""},
-        {"button", "Stega manuellt", ""},
-        {"text", counter, ""},
-        {"text", mask, ""},
-    };
-    for (int i = 0; i < 8; ++i) members.push_back({"slider", "Temperaturgivare " + std::to_string(i), ""});
-    for (int fan : {0, 1, 4, 5, 6, 7}) members.push_back({"image", "Fläktar " + std::to_string(fan), lamps});
-    std::sort(members.begin(), members.end());
-    return members;
-}
-
 std::vector<driver::Accessible> sorted_tree()
 {
     std::vector<driver::Accessible> tree = driver::accessible_tree(*Form1);

@@ -33,25 +33,28 @@ struct Expected {
     std::string value;
 };
 
+// The members every platform presents, as MSAA tells them: with the platform's
+// roles, and a slider's position as its value.
+std::vector<Expected> expected_at_start()
+{
+    const std::map<std::string, LONG> roles = {
+        {"group", ROLE_SYSTEM_GROUPING},    {"check box", ROLE_SYSTEM_CHECKBUTTON},
+        {"slider", ROLE_SYSTEM_SLIDER},     {"text", ROLE_SYSTEM_STATICTEXT},
+        {"button", ROLE_SYSTEM_PUSHBUTTON}, {"image", ROLE_SYSTEM_GRAPHIC},
+    };
+    std::vector<Expected> expected;
+    for (const driver::Accessible& member : members_with("Step Counter:", "HW_FANS:", "off")) {
+        std::string value;
+        if (member.role == "slider") value = member.name == "Hastighet:" ? "200" : "50";
+        expected.push_back({member.name, roles.at(member.role), value});
+    }
+    return expected;
+}
+
 TEST_F(Msaa, EveryControlAndLampPlaceHasANameRoleAndValueOfItsOwn)
 {
     const std::vector<Seen> tree = tree_of(*Form1);
-    std::vector<Expected> expected = {
-        {" Temperaturgivare: ", ROLE_SYSTEM_GROUPING, ""},
-        {" Fläktar: ", ROLE_SYSTEM_GROUPING, ""},
-        {" Driftsalternativ: ", ROLE_SYSTEM_GROUPING, ""},
-        {" Driftsinformation: ", ROLE_SYSTEM_GROUPING, ""},
-        {"Kontinuerlig drift", ROLE_SYSTEM_CHECKBUTTON, ""},
-        {"Hastighet:", ROLE_SYSTEM_SLIDER, "200"},
-        {"Hastighet:", ROLE_SYSTEM_STATICTEXT, ""},
-        {"Stega manuellt", ROLE_SYSTEM_PUSHBUTTON, ""},
-        {"Step Counter:", ROLE_SYSTEM_STATICTEXT, ""},
-        {"HW_FANS:", ROLE_SYSTEM_STATICTEXT, ""},
-    };
-    for (int i = 0; i < 8; ++i)
-        expected.push_back({"Temperaturgivare " + std::to_string(i), ROLE_SYSTEM_SLIDER, "50"});
-    for (int fan : {0, 1, 4, 5, 6, 7})
-        expected.push_back({"Fläktar " + std::to_string(fan), ROLE_SYSTEM_GRAPHIC, ""});
+    const std::vector<Expected> expected = expected_at_start();
     for (const Expected& row : expected) {
         SCOPED_TRACE(row.name);
         const Seen* found = named(tree, row.name, row.role);

@@ -60,7 +60,10 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Name) return static_cast<const QGroupBox*>(widget())->title();
+        if (kind == QAccessible::Name) {
+            const TControl* box = control_of(widget());
+            return box ? QString::fromStdString(accessibility::NameOf(*box)) : QString();
+        }
         return QAccessibleWidget::text(kind);
     }
 

@@ -103,10 +103,10 @@ std::string NameOf(const TControl& control)
 {
     if (dynamic_cast<const TTrackBar*>(&control)) {
         const TLabel* label = label_above(control);
-        return label ? label->Caption().str() : indexed_name(control);
+        return label ? trimmed(label->Caption().str()) : indexed_name(control);
     }
     if (dynamic_cast<const TImage*>(&control)) return indexed_name(control);
-    return control.Caption().str();
+    return trimmed(control.Caption().str());
 }
 
 ImagePlace PlaceOf(const TImage& image)

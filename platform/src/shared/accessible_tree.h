@@ -17,7 +17,8 @@ namespace accessibility {
 // own: it is named by the label standing right above it ("Hastighet:"), or else,
 // like an image, by its group's caption with the index its name ends in ("temp3"
 // in " Temperaturgivare: " is "Temperaturgivare 3"). Every other control is
-// named by its caption.
+// named by its caption. A name is spoken without the spaces a caption keeps
+// around it ("Temperaturgivare:"), on every platform alike.
 std::string NameOf(const TControl& control);
 
 // Gives the platform the names of the form's controls, labels aside (a label

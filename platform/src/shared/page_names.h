@@ -36,7 +36,8 @@
     X(AccessibleName, name)                                         \
     X(Place, place)                                                 \
     X(Checked, checked)                                             \
-    X(Range, min, max, position, frequency, vertical, ticks, thumb) \
+    X(Range, min, max, frequency, vertical, ticks, thumb)           \
+    X(Position, position)                                           \
     X(Font, font)                                                   \
     X(Color, color)                                                 \
     X(Picture, picture)

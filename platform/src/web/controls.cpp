@@ -150,8 +150,8 @@ void show_track_bar(const TTrackBar& bar)
                             : bar.TickMarks() == tmTopLeft     ? TickPlace::TicksAbove
                                                                : TickPlace::TicksBoth;
     put(element_of(bar), PageProperty::Range,
-        {bar.Min(), bar.Max(), bar.Position(), bar.Frequency(), bar.Orientation() == trVertical,
-         static_cast<int>(ticks), bar.SliderVisible()});
+        {bar.Min(), bar.Max(), bar.Frequency(), bar.Orientation() == trVertical, static_cast<int>(ticks),
+         bar.SliderVisible()});
 }
 }  // namespace
 
@@ -159,9 +159,11 @@ void backend::ShowRange(TTrackBar& bar)
 {
     show_track_bar(bar);
 }
+// The position, which the operator's every key and wheel notch moves, goes on
+// its own.
 void backend::ShowPosition(TTrackBar& bar)
 {
-    show_track_bar(bar);
+    put(element_of(bar), PageProperty::Position, {bar.Position()});
 }
 void backend::ShowLook(TTrackBar& bar)
 {

@@ -142,12 +142,18 @@ Object.assign(Page, {
                 case Property.Picture: node.src = value.picture < 0 ? '' : Page.pictures[value.picture]; break;
                 case Property.Checked: inner.checked = !!value.checked; break;
                 case Property.Range:
+                    // New bounds clamp the input's value: it is given the
+                    // layer's position again, which comes after them.
                     inner.min = value.min;
                     inner.max = value.max;
-                    inner.value = value.position;
+                    if (element.position !== undefined) inner.value = element.position;
                     inner.classList.toggle('nothumb', !value.thumb);
                     node.classList.toggle('vertical', !!value.vertical);
                     Page.drawTicks(node, value);
+                    break;
+                case Property.Position:
+                    element.position = value.position;
+                    inner.value = value.position;
                     break;
                 case Property.Font: element.container.style.font = value.font; break;
                 case Property.Color: element.container.style.backgroundColor = value.color; break;

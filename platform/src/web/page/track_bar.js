@@ -56,8 +56,8 @@ Object.assign(Page, {
     // shows with its next frame.
     trackBarPosition: function(input) {
         var due = Page.pending.get(input.varnoltId);
-        var range = due && due[Page.shared.PageProperty.Range];
-        return range ? range.position : Number(input.value);
+        var moved = due && due[Page.shared.PageProperty.Position];
+        return moved ? moved.position : Number(input.value);
     },
 
     // The thumb's width as the page shows it, scaled with the window.

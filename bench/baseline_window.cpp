@@ -6,21 +6,15 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "bench/simulator_look.h"
+
 int main(int argc, char** argv)
 {
     QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication qt(argc, argv);
     QWidget window;
     window.setWindowTitle("Baseline window");
-    QFont font("Times New Roman");
-    font.setPixelSize(13);
-    font.setBold(true);
-    window.setFont(font);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    window.setGeometry(247, 261, 623, 320);
+    bench::dress_as_simulator(window);
     QLabel line("Step Counter: 0", &window);
     line.move(241, 212);
     window.show();

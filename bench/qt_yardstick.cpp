@@ -8,7 +8,6 @@
 //
 //   qt_yardstick INTERVAL SECONDS   one JSON line: steps per second and the
 //                                   process's CPU share
-#include <sys/resource.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -23,19 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/process_clock.h"
+#include "bench/simulator_look.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double cpu_seconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 constexpr auto FRAME = std::chrono::milliseconds(16);
 
@@ -53,15 +45,7 @@ int main(int argc, char** argv)
     }
     QWidget window;
     window.setWindowTitle("Yardstick window");
-    QFont font("Times New Roman");
-    font.setPixelSize(13);
-    font.setBold(true);
-    window.setFont(font);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-    window.setGeometry(247, 261, 623, 320);
+    bench::dress_as_simulator(window);
     QLabel line("Step Counter: 0", &window);
     line.setGeometry(241, 212, 120, 15);
     window.show();
@@ -88,11 +72,11 @@ int main(int argc, char** argv)
     QTimer::singleShot(500, Qt::PreciseTimer, [&] {
         steps_start = steps;
         wall_start = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-        cpu_start = cpu_seconds();
+        cpu_start = bench::cpu_seconds();
         QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, [&] {
             const double wall =
                 std::chrono::duration<double>(Clock::now().time_since_epoch()).count() - wall_start;
-            const double cpu = cpu_seconds() - cpu_start;
+            const double cpu = bench::cpu_seconds() - cpu_start;
             std::printf("{\"interval_ms\": %d, \"steps_per_s\": %.1f, \"cpu_percent\": %.1f}\n", interval,
                         static_cast<double>(steps - steps_start) / wall, 100 * cpu / wall);
             QApplication::quit();

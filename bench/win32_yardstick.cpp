@@ -13,29 +13,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/process_clock.h"
+
 namespace {
-
-double seconds_now()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double cpu_seconds()
-{
-    FILETIME created, ended, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-    const auto value = [](FILETIME time) {
-        return static_cast<double>(static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) *
-               1e-7;
-    };
-    return value(kernel) + value(user);
-}
-
 constexpr double FRAME_SECONDS = 0.016;
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -58,7 +39,7 @@ int main(int argc, char** argv)
 
     unsigned long steps = 0, steps_start = 0;
     double shown_at = 0;
-    const double started = seconds_now();
+    const double started = bench::seconds_now();
     double wall_start = 0, cpu_start = 0;
     bool measuring = false;
     for (;;) {
@@ -66,7 +47,7 @@ int main(int argc, char** argv)
             MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woken == WAIT_OBJECT_0) {
             ++steps;
-            const double now = seconds_now();
+            const double now = bench::seconds_now();
             if (now - shown_at >= FRAME_SECONDS) {
                 shown_at = now;
                 SetWindowTextW(line, (L"Step Counter: " + std::to_wstring(steps % 256)).c_str());
@@ -76,12 +57,12 @@ int main(int argc, char** argv)
                 measuring = true;
                 steps_start = steps;
                 wall_start = now;
-                cpu_start = cpu_seconds();
+                cpu_start = bench::cpu_seconds();
             } else if (measuring && now - wall_start >= seconds) {
                 const double wall = now - wall_start;
                 std::printf("{\"interval_ms\": %d, \"steps_per_s\": %.1f, \"cpu_percent\": %.1f}\n", interval,
                             static_cast<double>(steps - steps_start) / wall,
-                            100 * (cpu_seconds() - cpu_start) / wall);
+                            100 * (bench::cpu_seconds() - cpu_start) / wall);
                 break;
             }
         }

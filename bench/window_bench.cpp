@@ -13,8 +13,6 @@
 // step is timed around the window's own OnTimer handler, so a step's figure
 // includes the form's repaint; the CPU share includes everything else the
 // process does, the coalesced painting of the group boxes among it.
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QStyleFactory>
@@ -27,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_clock.h"
 #include "platform/forms.h"
 #include "regulation/regulation.h"
 #include "window/Unit1.h"
@@ -34,16 +33,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double cpu_seconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 long status_kib(const std::string& field)
 {
@@ -116,10 +105,10 @@ int measure_rate(int interval, double seconds)
     meter.recording = true;
     meter.step_us.reserve(static_cast<std::size_t>(seconds * 1000 / interval * 1.1) + 16);
     const auto wall_start = Clock::now();
-    const double cpu_start = cpu_seconds();
+    const double cpu_start = bench::cpu_seconds();
     run_for(seconds);
     const double wall = seconds_since(wall_start);
-    const double cpu = cpu_seconds() - cpu_start;
+    const double cpu = bench::cpu_seconds() - cpu_start;
 
     std::printf(
         "{\"interval_ms\": %d, \"seconds\": %.3f, \"steps\": %lu, \"steps_per_s\": %.1f, "

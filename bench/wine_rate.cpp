@@ -11,31 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/process_clock.h"
 #include "platform/forms.h"
 #include "window/Unit1.h"
-
-namespace {
-
-double seconds_now()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double cpu_seconds()
-{
-    FILETIME created, ended, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-    const auto value = [](FILETIME time) {
-        return static_cast<double>(static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) *
-               1e-7;
-    };
-    return value(kernel) + value(user);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,15 +40,15 @@ int main(int argc, char** argv)
         Form1->TrackBar1->SetPosition(interval);
         Form1->CheckBox1->SetChecked(true);
         steps = 0;
-        wall_start = seconds_now();
-        cpu_start = cpu_seconds();
+        wall_start = bench::seconds_now();
+        cpu_start = bench::cpu_seconds();
         finish->SetEnabled(true);
     });
     finish->SetEnabled(false);
     finish->SetInterval(seconds * 1000);
     finish->SetOnTimer([&](TObject*) {
-        wall = seconds_now() - wall_start;
-        cpu = cpu_seconds() - cpu_start;
+        wall = bench::seconds_now() - wall_start;
+        cpu = bench::cpu_seconds() - cpu_start;
         counted = steps;
         Form1->Close();
     });

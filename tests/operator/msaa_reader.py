@@ -10,7 +10,7 @@ import time
 from accessible_names import CONTROLS, NAMES
 
 CAPTION = "Simulator - Varnolt - vt 2002"
-ROLE_STATICTEXT, ROLE_PUSHBUTTON, ROLE_CHECKBUTTON, ROLE_SLIDER = 41, 43, 44, 51
+ROLE_STATICTEXT, ROLE_CHECKBUTTON, ROLE_SLIDER = 41, 44, 51
 STATE_FOCUSED, STATE_CHECKED = 0x4, 0x10
 
 
@@ -68,7 +68,3 @@ class MsaaReader:
 
     def checked(self, name):
         return bool(self._named(ROLE_CHECKBUTTON, NAMES[name]).state & STATE_CHECKED)
-
-    def close(self):
-        self.process.stdin.close()
-        self.process.wait(timeout=30)

@@ -29,17 +29,17 @@
     X(Report, title, text)                     \
     X(End)
 // The element properties that wait for the frame.
-#define VARNOLT_PAGE_PROPERTIES(X)                                  \
-    X(Bounds, left, top, width, height)                             \
-    X(Visible, visible)                                             \
-    X(Text, text)                                                   \
-    X(AccessibleName, name)                                         \
-    X(Place, place)                                                 \
-    X(Checked, checked)                                             \
-    X(Range, min, max, frequency, vertical, ticks, thumb)           \
-    X(Position, position)                                           \
-    X(Font, font)                                                   \
-    X(Color, color)                                                 \
+#define VARNOLT_PAGE_PROPERTIES(X)                        \
+    X(Bounds, left, top, width, height)                   \
+    X(Visible, visible)                                   \
+    X(Text, text)                                         \
+    X(AccessibleName, name)                               \
+    X(Place, place)                                       \
+    X(Checked, checked)                                   \
+    X(Range, min, max, frequency, vertical, ticks, thumb) \
+    X(Position, position)                                 \
+    X(Font, font)                                         \
+    X(Color, color)                                       \
     X(Picture, picture)
 // What the page tells the program: whether it is hidden, that it wants what
 // changed at once (Now, even if nothing has), the operator's input on an

@@ -396,6 +396,61 @@ def rows_at(interval, build, windows_build, screen):
     return rows
 
 
+def yardstick_rows(build, windows_build, screen):
+    """The simulator at 1 ms beside the least program that shows the same, on Qt
+    (Xvfb) and, with a Windows build, under Wine; the two of a platform take
+    turns, YARDSTICK_RUNS runs each, and each figure is their median. Under Wine
+    a program's CPU is counted with the Wine server's, which does part of its
+    work."""
+    def run(command, env, server_pid):
+        server_start, wall_start = cpu_seconds(server_pid), time.monotonic()
+        with tempfile.TemporaryFile("w+") as output:
+            subprocess.run(command, env=env, check=True, stdout=output, stderr=subprocess.DEVNULL)
+            output.seek(0)
+            row = json.loads(output.read().strip().splitlines()[-1])
+        row["server_percent"] = 100 * (cpu_seconds(server_pid) - server_start) / (time.monotonic() - wall_start)
+        return row
+
+    def medians(runs):
+        return {key: statistics.median(run[key] for run in runs) for key in ("steps_per_s", "cpu_percent",
+                                                                             "server_percent")}
+
+    rows = []
+    xvfb = environment(DISPLAY=screen.display, QT_QPA_PLATFORM="xcb")
+    with contextlib.ExitStack() as stack:
+        pairs = [("Qt on Xvfb", xvfb, screen.server.pid, [f"{build}/bench/window_bench", "rate", "1"],
+                  [f"{build}/bench/qt_yardstick", "1"], False)]
+        if windows_build:
+            server = stack.enter_context(WineServer(windows_build, screen))
+            pairs.append(("Win32 under Wine", server.env, server.pid,
+                          [server.run, f"{windows_build}/wine_rate.exe", "1"],
+                          [server.run, f"{windows_build}/win32_yardstick.exe", "1"], True))
+        for platform, env, server_pid, program, yardstick, counted_together in pairs:
+            runs = {"program": [], "yardstick": []}
+            for _ in range(YARDSTICK_RUNS):
+                runs["program"].append(run(program + [str(SECONDS)], env, server_pid))
+                runs["yardstick"].append(run(yardstick + [str(SECONDS)], env, server_pid))
+            rows.append((platform, counted_together, medians(runs["program"]), medians(runs["yardstick"])))
+    return rows
+
+
+def print_yardsticks(rows):
+    print()
+    print(f"At 1 ms beside the yardstick, the least program that shows the same (in turns; medians of "
+          f"{YARDSTICK_RUNS} runs of {SECONDS} s)")
+    print(f"{'platform':<17} {'program':<10} {'steps/s':>8} {'of its':>7} {'CPU':>6} {'server':>7} {'counted':>8} "
+          f"{'over it':>9}")
+    for platform, together, program, yardstick in rows:
+        def counted(row):
+            return row["cpu_percent"] + (row["server_percent"] if together else 0)
+        for name, row in (("simulator", program), ("yardstick", yardstick)):
+            share = f"{100 * row['steps_per_s'] / yardstick['steps_per_s']:>5.1f} %"
+            over = f"{counted(row) - counted(yardstick):>+6.1f} pt" if name == "simulator" else f"{'':>9}"
+            print(f"{platform:<17} {name:<10} {row['steps_per_s']:>8.1f} {share:>7} {row['cpu_percent']:>4.1f} % "
+                  f"{row['server_percent']:>5.1f} % {counted(row):>6.1f} % {over}")
+    print("(server: the X server's or wineserver's CPU; counted: the program's, with wineserver's under Wine)")
+
+
 def compare(builds):
     print(f"The 1, 10 and 100 ms rows of two builds, each run twice in turns; each figure the median of "
           f"{RATE_RUNS} runs of {SECONDS} s")

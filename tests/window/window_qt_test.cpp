@@ -175,6 +175,32 @@ TEST_F(QtWindow, AStepPaintsTheFormSurfaceAtOnceAndTheGroupBoxesWithinAFrame)
     EXPECT_EQ(lamp_seen(0), Lamp::Lit);
 }
 
+// A step leaves the form's pixels alone when nothing has painted over them since
+// the last step filled them; what changes them in between is painted at once.
+TEST_F(QtWindow, AStepAfterTheFormChangedPaintsItsNewSurfaceAtOnce)
+{
+    driver::click(*Form1->CheckBox1);
+    driver::click(*Form1->CheckBox1);
+    QTest::qWait(50);
+    auto* pixels = dynamic_cast<QImage*>(window->backingStore()->paintDevice());
+    ASSERT_NE(pixels, nullptr);
+    QWidget* surface = static_cast<QScrollArea*>(window)->widget();
+    const QPoint beside_the_lamps = widget("GroupBox2")->mapTo(window, QPoint(30, 100));
+    tick();
+    tick();  // the second step finds the pixels as the first left them
+
+    // Each change is followed by a step before Qt's own painting can come.
+    Form1->SetColor("clWindow");
+    tick();
+    EXPECT_EQ(QColor(pixels->pixel(8, 8)), surface->palette().color(QPalette::Window))
+        << "the form's new colour";
+
+    Form1->GroupBox2->SetVisible(false);
+    tick();
+    EXPECT_EQ(QColor(pixels->pixel(beside_the_lamps)), surface->palette().color(QPalette::Window))
+        << "where the hidden group box was";
+}
+
 TEST_F(QtWindow, StepsFasterThanTheScreenArePaintedTogether)
 {
     QWidget* counter = widget("Label1");

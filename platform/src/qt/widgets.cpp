@@ -224,21 +224,37 @@ void FormWindow::paint_surface(QWidget* widget, const QRegion& region)
     const QPoint offset = widget->mapTo(this, QPoint());
     const QRegion target = region.translated(offset) & QRect(QPoint(), store->size());
     if (target.isEmpty()) return;
+    const QBrush background = widget->palette().brush(widget->backgroundRole());
+    std::vector<QWidget*> drawn_on;
+    for (QObject* child : widget->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control && !control->isHidden() && !is_windowed(control) &&
+            region.intersects(control->geometry()))
+            drawn_on.push_back(control);
+    }
+    // A step repaints the same plain background at every tick. The pixels are
+    // left as they are when nothing has painted into the window's image since
+    // they were filled: they already are what the fill would make them.
+    const auto* pixels = dynamic_cast<const QImage*>(store->paintDevice());
+    BackgroundFill& filled = background_fills_[widget];
+    if (drawn_on.empty() && pixels && filled.widget == widget && filled.image == pixels->cacheKey() &&
+        filled.background == background && (target - filled.region).isEmpty())
+        return;
     store->beginPaint(target);
     {
         QPainter painter(store->paintDevice());
-        const QBrush background = widget->palette().brush(widget->backgroundRole());
         for (const QRect& rect : target) painter.fillRect(rect, background);
-        for (QObject* child : widget->children()) {
-            auto* control = qobject_cast<QWidget*>(child);
-            if (!control || control->isHidden() || is_windowed(control)) continue;
-            const QRegion part = region.intersected(control->geometry()).translated(-control->pos());
-            if (!part.isEmpty())
-                control->render(&painter, offset + control->pos(), part, QWidget::DrawChildren);
-        }
+        for (QWidget* control : drawn_on)
+            control->render(&painter, offset + control->pos(),
+                            region.intersected(control->geometry()).translated(-control->pos()),
+                            QWidget::DrawChildren);
     }
     store->endPaint();
     unpresented_ += target;
+    if (drawn_on.empty() && pixels)
+        filled = {widget, pixels->cacheKey(), target, background};
+    else
+        filled = {};
 }
 
 void FormWindow::request_frame()

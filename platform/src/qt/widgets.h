@@ -148,6 +148,14 @@ private:
         QPointer<QWidget> widget;
         QRegion region;
     };
+    // The plain background last filled into part of the window's image, and the
+    // image's key just after: any later painting into the image changes its key.
+    struct BackgroundFill {
+        QPointer<QWidget> widget;  // a widget made later at the same address is not this one
+        qint64 image = 0;
+        QRegion region;
+        QBrush background;
+    };
     struct OwnSurface {
         QSize size;
         std::vector<QRect> covered;
@@ -166,6 +174,7 @@ private:
     std::vector<DueSurface> due_surfaces_;
     std::vector<QPointer<QWidget>> due_controls_;
     std::map<const QWidget*, OwnSurface> own_surfaces_;
+    std::map<const QWidget*, BackgroundFill> background_fills_;
     QRegion unpresented_;
     QElapsedTimer since_frame_;
     QTimer next_frame_;

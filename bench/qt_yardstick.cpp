@@ -3,7 +3,8 @@
 // size, style, font and colour, with a periodic timerfd on the event loop that
 // counts a step at each readable (ticks that piled up count once, as the
 // simulator's clock merges them) and one line, "Step Counter: N", written at
-// most once a frame of 16 ms. Measured from inside the process as window_bench
+// most once a frame of 17 ms, as the simulator's window presents a 60 Hz
+// screen's frames. Measured from inside the process as window_bench
 // measures the simulator.
 //
 //   qt_yardstick INTERVAL SECONDS   one JSON line: steps per second and the
@@ -29,7 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto FRAME = std::chrono::milliseconds(16);
+constexpr auto FRAME = std::chrono::milliseconds(17);
 
 }  // namespace
 

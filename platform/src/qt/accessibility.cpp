@@ -140,14 +140,9 @@ public:
         if (!timer_.isActive()) timer_.start(frame_milliseconds(QGuiApplication::primaryScreen()));
     }
 
-private:
-    struct Due {
-        QPointer<QObject> object;
-        QAccessible::Event type;
-    };
-
     void deliver_due()
     {
+        timer_.stop();
         for (const Due& due : std::exchange(due_, {})) {
             if (!due.object) continue;
             if (due.type == QAccessible::StateChanged) {
@@ -161,6 +156,12 @@ private:
             }
         }
     }
+
+private:
+    struct Due {
+        QPointer<QObject> object;
+        QAccessible::Event type;
+    };
 
     QTimer timer_;
     std::vector<Due> due_;
@@ -198,6 +199,11 @@ void install_accessibility()
     frame_delivery = std::make_unique<FrameDelivery>();
     QAccessible::installFactory(&interface_for);
     QAccessible::installUpdateHandler(&intercept);
+}
+
+void deliver_accessibility_events()
+{
+    if (frame_delivery) frame_delivery->deliver_due();
 }
 
 void uninstall_accessibility()

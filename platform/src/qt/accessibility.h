@@ -7,3 +7,8 @@
 // long as the application runs; uninstall_accessibility takes them back.
 void install_accessibility();
 void uninstall_accessibility();
+
+// Delivers the changes that wait for the next frame: a form's window calls it as
+// it presents a frame, so that what a screen reader hears ends with what the
+// screen shows. Changes that no frame follows go out a frame after they came.
+void deliver_accessibility_events();

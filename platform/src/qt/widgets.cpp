@@ -1,5 +1,6 @@
 #include "widgets.h"
 
+#include "accessibility.h"
 #include "handle.h"
 #include "input.h"
 
@@ -13,6 +14,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 // Qt's keys by the layer's names: the backend's one table of them.
@@ -267,7 +269,7 @@ void FormWindow::request_frame()
 int frame_milliseconds(const QScreen* screen)
 {
     const qreal refresh = screen && screen->refreshRate() >= 20 ? screen->refreshRate() : 60;
-    return static_cast<int>(1000 / refresh);
+    return static_cast<int>(std::ceil(1000 / refresh));
 }
 
 qint64 FormWindow::frame_length() const
@@ -288,6 +290,7 @@ void FormWindow::paint_frame()
     const QRegion painted = std::exchange(unpresented_, QRegion());
     if (!painted.isEmpty() && backingStore() && windowHandle() && windowHandle()->isExposed())
         backingStore()->flush(painted, windowHandle());
+    deliver_accessibility_events();
 }
 
 void FormWindow::apply_outer_size()

@@ -45,8 +45,9 @@ private:
 class QScreen;
 class TForm;
 
-// How long one refresh of the screen lasts, in milliseconds (60 Hz when the
-// screen does not say).
+// How long one refresh of the screen lasts, in whole milliseconds rounded up, so
+// that what is done once a frame is never done more often than the screen
+// refreshes (60 Hz when the screen does not say).
 int frame_milliseconds(const QScreen* screen);
 
 // Marks the widgets of the non-windowed controls (images, labels): they are

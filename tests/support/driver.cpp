@@ -18,13 +18,6 @@ void click(const TControl& control)
     click(control, control.Width() / 2, control.Height() / 2);
 }
 
-std::string spoken(const std::string& name)
-{
-    const auto first = name.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
-
 std::string focused_name(const TForm& form)
 {
     for (int i = 0; i < form.ComponentCount(); ++i) {

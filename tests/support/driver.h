@@ -122,8 +122,6 @@ struct Accessible {
     }
 };
 std::vector<Accessible> accessible_tree(const TForm& form);
-// A name as a screen reader speaks it: without the spaces at its ends.
-std::string spoken(const std::string& name);
 
 constexpr std::uint32_t rgb(int red, int green, int blue)
 {

@@ -264,7 +264,7 @@ void collect(QAccessibleInterface& node, std::vector<Accessible>& found)
         if (!child || child->state().invisible) continue;
         const std::string role = role_name(child->role());
         if (!role.empty())
-            found.push_back({role, spoken(child->text(QAccessible::Name).toStdString()),
+            found.push_back({role, child->text(QAccessible::Name).toStdString(),
                              role == "image" ? child->text(QAccessible::Description).toStdString() : ""});
         collect(*child, found);
     }

@@ -308,7 +308,7 @@ std::vector<Accessible> accessible_tree(const TForm& form)
             default:
                 continue;
         }
-        found.push_back({role, spoken(seen.name), role == "image" ? seen.description : ""});
+        found.push_back({role, seen.name, role == "image" ? seen.description : ""});
     }
     return found;
 }

@@ -15,7 +15,6 @@
 // process does, the coalesced painting of the group boxes among it.
 #include <QApplication>
 #include <QEventLoop>
-#include <QStyleFactory>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -27,6 +26,7 @@
 
 #include "bench/process_clock.h"
 #include "platform/forms.h"
+#include "platform/src/qt/classic_style.h"
 #include "regulation/regulation.h"
 #include "window/Unit1.h"
 
@@ -173,8 +173,8 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication qt(argc, argv);
+    use_classic_look();
     const std::vector<std::string> args(argv + 1, argv + argc);
     TApplication application;
     Application = &application;

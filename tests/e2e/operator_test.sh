@@ -2,6 +2,9 @@
 # The built program: without a display, and on a virtual display through the
 # operator's scenario (tests/operator), which every platform's program goes
 # through. Usage: operator_test.sh PROGRAM SOURCE_DIR
+# On a scaled screen VARNOLT_SCREEN_SCALE says the scale the program is given,
+# by Qt's own variables (QT_SCALE_FACTOR) or by the desktop's font resolution,
+# VARNOLT_XFT_DPI, which the display then announces as Xft.dpi.
 set -euo pipefail
 program=$1
 source_dir=$2
@@ -26,8 +29,15 @@ for display in "" ":$((500 + RANDOM % 500))"; do
 done
 rm -rf "$no_display"
 
-start_display
+if [[ ${VARNOLT_SCREEN_SCALE:-1} == 1 ]]; then
+    start_display
+else
+    start_display 2560x1600
+fi
 trap 'kill $display_server 2>/dev/null || true' EXIT
+if [[ -n ${VARNOLT_XFT_DPI:-} ]]; then
+    echo "Xft.dpi: $VARNOLT_XFT_DPI" | xrdb -merge
+fi
 # The operator's scenario, the same on every platform; the readouts, the focus
 # and the values are read as a screen reader reads them.
 "$here/../support/accessibility_bus.sh" /usr/bin/python3 "$here/../operator/x11_program.py" linux "$program" \

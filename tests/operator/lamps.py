@@ -30,10 +30,21 @@ class Lamps:
         self.on = read_bmp(os.path.join(resources, "lamp_on.bmp"))
         self.off = read_bmp(os.path.join(resources, "lamp_off.bmp"))
 
-    def state(self, pixel, left, top):
-        """What pixel(x, y) shows at the lamp place whose top-left corner is left, top."""
-        background = pixel(left + LAMP_SIZE - 1, top + LAMP_SIZE - 1)
-        seen = [pixel(left + x, top + y) for y in range(LAMP_SIZE) for x in range(LAMP_SIZE)]
+    def state(self, pixel, left, top, scale=1):
+        """What pixel(x, y) shows at the lamp place whose top-left corner is left, top, on a screen of
+        scale pixels to one of the layout. Each of the picture's pixels is read in the middle of the
+        screen's pixels it became; at a whole scale every one of those must show it, so that a lamp
+        smoothed or drawn at another size is torn."""
+        size = int(LAMP_SIZE * scale)
+
+        def layout_pixel(x, y):
+            return pixel(left + int((x + 0.5) * scale), top + int((y + 0.5) * scale))
+
+        background = layout_pixel(LAMP_SIZE - 1, LAMP_SIZE - 1)
+        seen = [layout_pixel(x, y) for y in range(LAMP_SIZE) for x in range(LAMP_SIZE)]
+        if scale == int(scale) and any(pixel(left + x, top + y) != seen[int(y // scale) * LAMP_SIZE + int(x // scale)]
+                                       for y in range(size) for x in range(size)):
+            return "torn"
         for state, layers in (("lit", (self.off, self.on)), ("unlit", (self.off,)), ("empty", ())):
             if seen == self.composite(background, layers):
                 return state
@@ -51,6 +62,6 @@ class Lamps:
                 shown.append(colour)
         return shown
 
-    def all(self, pixel, places):
+    def all(self, pixel, places, scale=1):
         """The eight lamp places, fan 0 first, as one line."""
-        return " ".join(self.state(pixel, *places[f"ledOff{fan}"][:2]) for fan in range(8))
+        return " ".join(self.state(pixel, *places[f"ledOff{fan}"][:2], scale) for fan in range(8))

@@ -11,10 +11,13 @@ through MSAA by READER in another process (msaa_reader.py).
     x11_program.py linux PROGRAM SOURCE_DIR
     x11_program.py wine WINE_RUN PROGRAM READER SOURCE_DIR
 
-VARNOLT_TIME_SCALE stretches every pause (user-mode emulation is slower)."""
+VARNOLT_TIME_SCALE stretches every pause (user-mode emulation is slower).
+VARNOLT_SCREEN_SCALE is the screen's scale that the program was given (2 at
+200 %): the window's places, sizes and lamps are read at it."""
 
 import ctypes
 import hashlib
+import math
 import os
 import subprocess
 import sys
@@ -34,6 +37,12 @@ import x11  # noqa: E402
 CAPTION = "Simulator - Varnolt - vt 2002"
 TITLE = "Simulator Varnolt - vt 2002"
 SCALE = float(os.environ.get("VARNOLT_TIME_SCALE", "1"))
+SCREEN_SCALE = float(os.environ.get("VARNOLT_SCREEN_SCALE", "1"))
+
+
+def on_device(length):
+    """A length of the layout in the screen's pixels, halves rounded up as Qt rounds them."""
+    return math.floor(length * SCREEN_SCALE + 0.5)
 
 
 def xdotool(*arguments):
@@ -99,9 +108,13 @@ class X11Program:
             xdotool("key", "--repeat", str(times), "--delay", "10" if self.wine else "5", key)
         self.pause(0.4 if self.wine else 0.3)
 
+    def on_screen(self, x, y):
+        """A point of the layout's client area on the screen."""
+        return self.client[0] + on_device(x), self.client[1] + on_device(y)
+
     def click(self, name):
         left, top, width, height = self.places[name]
-        xdotool("mousemove", str(self.client[0] + left + width // 2), str(self.client[1] + top + height // 2),
+        xdotool("mousemove", *(str(at) for at in self.on_screen(left + width // 2, top + height // 2)),
                 "click", "1")
         self.pause(0.4 if self.wine else 0.3)
 
@@ -110,16 +123,16 @@ class X11Program:
 
     # ---- what the window shows
     def lamps(self):
-        box_left, box_top = self.places["ledOff0"][:2]
-        left, top = self.client[0] + box_left, self.client[1] + box_top
-        rows = self.screen.grab(left, top, 17, 32 * 7 + 17)
+        left, top = self.on_screen(*self.places["ledOff0"][:2])
+        rows = self.screen.grab(left, top, math.ceil(17 * SCREEN_SCALE), math.ceil((32 * 7 + 17) * SCREEN_SCALE))
         return self.lamp_reader.all(lambda x, y: rows[y - top][x - left],
-                                    {name: (self.client[0] + place[0], self.client[1] + place[1])
-                                     for name, place in self.places.items() if name.startswith("ledOff")})
+                                    {name: self.on_screen(*place[:2])
+                                     for name, place in self.places.items() if name.startswith("ledOff")},
+                                    SCREEN_SCALE)
 
     def counter(self):
-        left, top = self.places["Label1"][:2]
-        rows = self.screen.grab(self.client[0] + left, self.client[1] + top, 120, 15)
+        rows = self.screen.grab(*self.on_screen(*self.places["Label1"][:2]), math.ceil(120 * SCREEN_SCALE),
+                                math.ceil(15 * SCREEN_SCALE))
         return hashlib.sha1(repr(rows).encode()).hexdigest()
 
     def readouts(self):
@@ -153,7 +166,8 @@ def start_checks(program):
         expect("the form belongs to the application's window", f"window id # {int(application or 0):#x}",
                transient.split(": ")[-1].strip())
         return
-    expect("the window stands at its place with its client area", (247, 261, 623, 320), (x, y, width, height))
+    expect("the window stands at its place with its client area",
+           tuple(map(on_device, (247, 261, 623, 320))), (x, y, width, height))
 
     def prop(name):
         return subprocess.run(["xprop", "-id", str(program.window), name], capture_output=True,
@@ -183,11 +197,36 @@ def main():
         program.command = command + ["-reverse", "-qwindowtitle", "Other", "-qwindowgeometry", "200x100+0+0",
                                      "-stylesheet", "/dev/null"]
         program.start()
-        expect("with Qt's options the window keeps its caption, place and size", (247, 261, 623, 320),
-               program.client)
+        expect("with Qt's options the window keeps its caption, place and size",
+               tuple(map(on_device, (247, 261, 623, 320))), program.client)
         expect("with Qt's options the layout is not mirrored", scenario.START, program.lamps())
         expect("with Qt's options the program still ends with exit code 0", 0, program.close())
+        if SCREEN_SCALE != 1:
+            runs_at_one_millisecond(program)
     finish()
+
+
+def runs_at_one_millisecond(program):
+    """Ten seconds at 1 ms on a fresh start: the window keeps stepping and the program keeps running."""
+    program.command = command_of(program)
+    program.start()
+    program.key("Tab", 9)
+    program.key("Home")
+    program.key("Tab", shift=True)
+    program.key("space")
+    counters = set()
+    for _ in range(10):
+        program.pause(1.0)
+        counters.add(program.counter())
+    program.key("space")
+    expect("10 s at 1 ms: the program still runs", None, program.process.poll())
+    expect("10 s at 1 ms: the step counter kept changing", True, len(counters) >= 5)
+    expect("after 10 s at 1 ms the program ends with exit code 0", 0, program.close())
+
+
+def command_of(program):
+    """The program's command without Qt's options."""
+    return program.command[:program.command.index("-reverse")] if "-reverse" in program.command else program.command
 
 
 if __name__ == "__main__":

@@ -6,11 +6,13 @@
 // driver.cpp holds what is built on it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/forms.h"
@@ -93,11 +95,34 @@ struct Travel {
 Travel travel(const TTrackBar& bar);
 int shown_position(const TTrackBar& bar);
 
-// A windowed control's pixels as the screen shows them, 0xRRGGBB.
+// A windowed control's pixels as the screen shows them, 0xRRGGBB. A scaled
+// screen has more pixels than the layout: pixel() reads the screen's pixel
+// under the middle of a pixel of the layout, device_pixel() the screen's own.
 struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    Image() = default;
+    Image(int screen_width, int screen_height, std::vector<std::uint32_t> screen_pixels,
+          double screen_scale = 1)
+        : width(static_cast<int>(screen_width / screen_scale + 0.5)),
+          height(static_cast<int>(screen_height / screen_scale + 0.5)),
+          scale(screen_scale),
+          device_width(screen_width),
+          device_height(screen_height),
+          pixels(std::move(screen_pixels))
+    {
+    }
+    int width = 0, height = 0;  // in the layout's pixels
+    double scale = 1;           // the screen's pixels to one of the layout
+    int device_width = 0, device_height = 0;
+    std::vector<std::uint32_t> pixels;  // the screen's, row by row
+    std::uint32_t device_pixel(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y * device_width + x)];
+    }
+    std::uint32_t pixel(int x, int y) const
+    {
+        return device_pixel(std::min(device_width - 1, static_cast<int>((x + 0.5) * scale)),
+                            std::min(device_height - 1, static_cast<int>((y + 0.5) * scale)));
+    }
 };
 Image grab(const TWinControl& control);
 

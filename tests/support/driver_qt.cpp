@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "platform/src/qt/classic_style.h"
 #include "platform/src/qt/handle.h"
 #include "platform/src/qt/widgets.h"
 #include "tests/support/driver.h"
@@ -77,8 +77,8 @@ int with_application(int& argc, char** argv, const std::function<int()>& body)
 {
     // The offscreen platform in the classic Windows style, as the program looks.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication qt(argc, argv);
+    use_classic_look();
     TApplication application;
     Application = &application;
     const int result = body();
@@ -224,13 +224,11 @@ Image grab(const TWinControl& control)
 {
     present(control);
     const QImage grabbed = surface_of(control)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    Image image;
-    image.width = grabbed.width();
-    image.height = grabbed.height();
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) image.pixels.push_back(grabbed.pixel(x, y) & 0xFFFFFFU);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < grabbed.height(); ++y) {
+        for (int x = 0; x < grabbed.width(); ++x) pixels.push_back(grabbed.pixel(x, y) & 0xFFFFFFU);
     }
-    return image;
+    return {grabbed.width(), grabbed.height(), std::move(pixels), grabbed.devicePixelRatio()};
 }
 
 namespace {

@@ -265,17 +265,15 @@ Image grab(const TWinControl& control)
         "{\"do\": \"grab\", \"x\": " + std::to_string(area[0]) + ", \"y\": " + std::to_string(area[1]) +
         ", \"width\": " + std::to_string(area[2]) + ", \"height\": " + std::to_string(area[3]) + "}");
     // Six hexadecimal digits a pixel, row by row.
-    Image image;
-    image.width = area[2];
-    image.height = area[3];
+    std::vector<std::uint32_t> read;
     for (std::size_t at = 0; at + 6 <= pixels.size(); at += 6)
-        image.pixels.push_back(
-            static_cast<std::uint32_t>(std::strtoul(pixels.substr(at, 6).c_str(), nullptr, 16)));
-    if (image.pixels.size() != static_cast<std::size_t>(image.width * image.height)) {
-        ADD_FAILURE() << "the screenshot has " << image.pixels.size() << " pixels";
-        image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+        read.push_back(static_cast<std::uint32_t>(std::strtoul(pixels.substr(at, 6).c_str(), nullptr, 16)));
+    const auto expected = static_cast<std::size_t>(area[2] * area[3]);
+    if (read.size() != expected) {
+        ADD_FAILURE() << "the screenshot has " << read.size() << " pixels";
+        read.resize(expected);
     }
-    return image;
+    return {area[2], area[3], std::move(read)};
 }
 
 std::vector<Accessible> accessible_tree(const TForm& form)

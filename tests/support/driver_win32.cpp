@@ -272,12 +272,9 @@ Image grab(const TWinControl& control)
     BitBlt(copy.dc, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
     ReleaseDC(window, screen);
     GdiFlush();
-    Image image;
-    image.width = client.right;
-    image.height = client.bottom;
-    image.pixels.assign(copy.pixels, copy.pixels + client.right * client.bottom);
-    for (std::uint32_t& pixel : image.pixels) pixel &= 0xFFFFFFU;
-    return image;
+    std::vector<std::uint32_t> pixels(copy.pixels, copy.pixels + client.right * client.bottom);
+    for (std::uint32_t& pixel : pixels) pixel &= 0xFFFFFFU;
+    return {client.right, client.bottom, std::move(pixels)};
 }
 
 std::vector<Accessible> accessible_tree(const TForm& form)

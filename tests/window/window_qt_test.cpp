@@ -36,6 +36,26 @@ protected:
         return found;
     }
 
+    // The colour at a point of the window in the image its backing store
+    // paints into now. A scaled store wraps its image anew at each paint, so
+    // the image is asked for at every read.
+    QColor window_pixel(QPoint at) const
+    {
+        const auto* image = dynamic_cast<const QImage*>(window->backingStore()->paintDevice());
+        EXPECT_NE(image, nullptr);
+        return image ? QColor(image->pixel(at * image->devicePixelRatio())) : QColor();
+    }
+
+    // Paints the whole window's image red behind the window's painting's back.
+    void damage_window_pixels() const
+    {
+        QBackingStore* store = window->backingStore();
+        const QRect whole(QPoint(), store->size());
+        store->beginPaint(whole);
+        QPainter(store->paintDevice()).fillRect(whole, Qt::red);
+        store->endPaint();
+    }
+
     QWidget* window = nullptr;
 };
 
@@ -149,29 +169,22 @@ TEST_F(QtWindow, AStepPaintsTheFormSurfaceAtOnceAndTheGroupBoxesWithinAFrame)
     driver::click(*Form1->CheckBox1);
     driver::click(*Form1->CheckBox1);  // duties computed, timer stopped: the test's ticks are the only steps
     QTest::qWait(50);                  // the first paints are over
-    QBackingStore* store = window->backingStore();
-    auto* pixels = dynamic_cast<QImage*>(store->paintDevice());
-    ASSERT_NE(pixels, nullptr);
-    // Damage the whole window's pixels behind the painting's back.
-    store->beginPaint(QRegion(pixels->rect()));
-    QPainter(pixels).fillRect(pixels->rect(), Qt::red);
-    store->endPaint();
+    damage_window_pixels();
     PaintCounter paints;
     for (const char* name : {"GroupBox2", "led0", "Label1"}) paints.watch(widget(name));
     const QColor form_colour = static_cast<QScrollArea*>(window)->widget()->palette().color(QPalette::Window);
     const QPoint lamp_centre = widget("led0")->mapTo(window, QPoint(8, 8));
 
     tick();  // lamp 0 lights: mask 211
-    EXPECT_EQ(QColor(pixels->pixel(8, 8)), form_colour)
+    EXPECT_EQ(window_pixel({8, 8}), form_colour)
         << "the form's own surface is painted before the step returns";
-    EXPECT_EQ(QColor(pixels->pixel(610, 160)), form_colour) << "also right of the lamps";
-    EXPECT_EQ(QColor(pixels->pixel(lamp_centre)), QColor(Qt::red)) << "windowed children paint later";
+    EXPECT_EQ(window_pixel({610, 160}), form_colour) << "also right of the lamps";
+    EXPECT_EQ(window_pixel(lamp_centre), QColor(Qt::red)) << "windowed children paint later";
     EXPECT_EQ(paints[widget("GroupBox2")] + paints[widget("led0")] + paints[widget("Label1")], 0);
 
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return paints[widget("led0")] > 0 && paints[widget("Label1")] > 0; }, 1000));
-    EXPECT_NE(QColor(pixels->pixel(lamp_centre)), QColor(Qt::red))
-        << "the lit lamp reached the window's pixels";
+    EXPECT_NE(window_pixel(lamp_centre), QColor(Qt::red)) << "the lit lamp reached the window's pixels";
     EXPECT_EQ(lamp_seen(0), Lamp::Lit);
 }
 
@@ -182,8 +195,6 @@ TEST_F(QtWindow, AStepAfterTheFormChangedPaintsItsNewSurfaceAtOnce)
     driver::click(*Form1->CheckBox1);
     driver::click(*Form1->CheckBox1);
     QTest::qWait(50);
-    auto* pixels = dynamic_cast<QImage*>(window->backingStore()->paintDevice());
-    ASSERT_NE(pixels, nullptr);
     QWidget* surface = static_cast<QScrollArea*>(window)->widget();
     const QPoint beside_the_lamps = widget("GroupBox2")->mapTo(window, QPoint(30, 100));
     tick();
@@ -192,12 +203,11 @@ TEST_F(QtWindow, AStepAfterTheFormChangedPaintsItsNewSurfaceAtOnce)
     // Each change is followed by a step before Qt's own painting can come.
     Form1->SetColor("clWindow");
     tick();
-    EXPECT_EQ(QColor(pixels->pixel(8, 8)), surface->palette().color(QPalette::Window))
-        << "the form's new colour";
+    EXPECT_EQ(window_pixel({8, 8}), surface->palette().color(QPalette::Window)) << "the form's new colour";
 
     Form1->GroupBox2->SetVisible(false);
     tick();
-    EXPECT_EQ(QColor(pixels->pixel(beside_the_lamps)), surface->palette().color(QPalette::Window))
+    EXPECT_EQ(window_pixel(beside_the_lamps), surface->palette().color(QPalette::Window))
         << "where the hidden group box was";
 }
 

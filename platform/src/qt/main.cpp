@@ -3,13 +3,13 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/entry.h"
 #include "platform/forms.h"
+#include "platform/src/qt/classic_style.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ int main(int argc, char** argv)
     int qt_argc = 1;
     char* qt_argv[] = {argc > 0 && argv[0] ? argv[0] : unnamed, nullptr};
     if (!x11_display_reachable(unnamed)) return 0;
-    QApplication::setStyle(QStyleFactory::create("Windows"));
     QApplication qt(qt_argc, qt_argv);
+    use_classic_look();
     QApplication::setApplicationVersion(PROGRAM_VERSION);
     int exit_code = 0;
     {

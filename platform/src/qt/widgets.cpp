@@ -158,6 +158,17 @@ std::vector<QRect> windowed_children(const QWidget* widget)
     }
     return covered;
 }
+
+// The key of the image that the window's backing store paints into now, or 0
+// where it paints into no image. A scaled store wraps its image anew at every
+// beginPaint and drops the wrapper of the paint before, so the device is asked
+// for again each time and never kept across a paint.
+qint64 image_key(QBackingStore& store)
+{
+    const QPaintDevice* device = store.paintDevice();
+    if (!device || device->devType() != QInternal::Image) return 0;
+    return static_cast<const QImage*>(device)->cacheKey();
+}
 }  // namespace
 
 // What of a widget's area its shown windowed children leave uncovered. A step
@@ -237,10 +248,10 @@ void FormWindow::paint_surface(QWidget* widget, const QRegion& region)
     // A step repaints the same plain background at every tick. The pixels are
     // left as they are when nothing has painted into the window's image since
     // they were filled: they already are what the fill would make them.
-    const auto* pixels = dynamic_cast<const QImage*>(store->paintDevice());
     BackgroundFill& filled = background_fills_[widget];
-    if (drawn_on.empty() && pixels && filled.widget == widget && filled.image == pixels->cacheKey() &&
-        filled.background == background && (target - filled.region).isEmpty())
+    if (drawn_on.empty() && filled.widget == widget && filled.image != 0 &&
+        filled.image == image_key(*store) && filled.background == background &&
+        (target - filled.region).isEmpty())
         return;
     store->beginPaint(target);
     {
@@ -253,8 +264,8 @@ void FormWindow::paint_surface(QWidget* widget, const QRegion& region)
     }
     store->endPaint();
     unpresented_ += target;
-    if (drawn_on.empty() && pixels)
-        filled = {widget, pixels->cacheKey(), target, background};
+    if (drawn_on.empty())
+        filled = {widget, image_key(*store), target, background};
     else
         filled = {};
 }

@@ -7,16 +7,22 @@ check asks for: the rate depends on how busy the machine is. Then the visits
 a user makes, behind a host that sends no headers (Python's http.server):
 the first, a reload straight after it, back from another page, and a reload
 with the server stopped each show the window, isolated, within 5 s. (Its
-remote protocol has no forced reload yet.)
+remote protocol has no forced reload yet.) On screens of 2 and 3 pixels to the
+page's one, the lamps are their pictures with each pixel repeated.
     firefox_test.py SITE_FOLDER"""
 
 import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "operator"))
 from checks import expect, finish  # noqa: E402
 import firefox  # noqa: E402
+from lamps import Lamps  # noqa: E402
+from page_program import lamps  # noqa: E402
+import scenario  # noqa: E402
 import site_server  # noqa: E402
 
 SHOWN = "document.querySelector('section.form:not([hidden])')"
@@ -74,6 +80,22 @@ with firefox.Firefox() as page:
     clock = page.evaluate("document.documentElement.dataset.timer")
     print(f"Firefox at 1 ms: {steps:.1f} steps/s on the {clock} clock")
     expect("the controller steps on its own", True, steps > 0)
+
+# On screens of 2 and 3 pixels to the page's one, every lamp is its picture with each pixel repeated.
+reader = Lamps(os.path.join(HERE, "..", "..", "resources"))
+with firefox.Firefox() as page:
+    for ratio in (2, 3):
+        page.call("browsingContext.setViewport", context=page.context, viewport={"width": 1024, "height": 768},
+                  devicePixelRatio=ratio)
+        page.navigate(f"http://127.0.0.1:{server.server_address[1]}/")
+        expect(f"at devicePixelRatio {ratio} the window is shown", True, page.wait_for(SHOWN, 30))
+        expect(f"at devicePixelRatio {ratio} each unlit lamp is its picture, each pixel repeated", scenario.START,
+               lamps(page, reader, ratio))
+        page.key("Tab", times=3)
+        page.key("Right", times=20)
+        page.click(*centre_of(page, "step_knapp"))  # temp3 at 70: the step at counter 0 lights six fans
+        expect(f"at devicePixelRatio {ratio} each lit lamp is its picture, each pixel repeated", scenario.MASK_243,
+               lamps(page, reader, ratio))
 
 ISOLATED_AND_SHOWN = f"crossOriginIsolated && {SHOWN}"
 plain = site_server.PlainServer(sys.argv[1])

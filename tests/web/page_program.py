@@ -18,15 +18,17 @@ def settle(page):
     page.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))", True)
 
 
-def lamps(page, reader):
-    """The lamp places, from a picture of the column they stand in."""
+def lamps(page, reader, scale=1):
+    """The lamp places, from a picture of the column they stand in, on a screen of scale pixels to the
+    page's one (its devicePixelRatio)."""
     settle(page)
     places = page.evaluate(PLACES)
     left, top = min(x for x, _ in places), min(y for _, y in places)
     bottom = max(y for _, y in places) + 17
     image = page.screenshot((left, top, 17, bottom - top))
-    return reader.all(lambda x, y: image.pixel(x - left, y - top),
-                      {f"ledOff{fan}": place for fan, place in enumerate(places)})
+    return reader.all(lambda x, y: image.pixel(x, y),
+                      {f"ledOff{fan}": (round((x - left) * scale), round((y - top) * scale)) for fan, (x, y)
+                       in enumerate(places)}, scale)
 
 
 def text_of(page, name):

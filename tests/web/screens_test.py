@@ -3,7 +3,8 @@ that says it is starting while its program loads, one that says it needs
 scripts where they are off, and, on a screen narrower than the window, the
 whole window scaled to fit with no sideways scrolling, where a tap presses
 the button and ticks the box and a drag moves a thumb; at the window's own
-size it stays 1:1.
+size it stays 1:1; on screens of 2 and 3 pixels to the page's one, every lamp
+is its picture with each pixel repeated.
     screens_test.py SITE_FOLDER"""
 
 import os
@@ -14,7 +15,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import browser  # noqa: E402
 from checks import expect, finish  # noqa: E402
-from page_program import SHOWN, centre_of, settle, text_of, value_of  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "operator"))
+from lamps import Lamps  # noqa: E402
+import scenario  # noqa: E402
+from page_program import SHOWN, centre_of, lamps, settle, text_of, value_of  # noqa: E402
 import site_server  # noqa: E402
 
 site = sys.argv[1]
@@ -79,4 +83,19 @@ with browser.Browser(400, 700) as page:
     page.touch((x, y), (x + 5, y), (right + 20, y))
     expect("a drag of the scaled thumb to beyond the end moves it to Max", 100, value_of(page, "temp0"))
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
+
+reader = Lamps(os.path.join(HERE, "..", "..", "resources"))
+for ratio in (2, 3):
+    with browser.Browser(1000, 700) as page:
+        page.call("Emulation.setDeviceMetricsOverride", width=1000, height=700, deviceScaleFactor=ratio,
+                  mobile=False)
+        page.navigate(url)
+        expect(f"at devicePixelRatio {ratio} the window shows", True, page.wait_for(SHOWN, 20))
+        expect(f"at devicePixelRatio {ratio} each unlit lamp is its picture, each pixel repeated",
+               scenario.START, lamps(page, reader, ratio))
+        page.key("Tab", times=3)
+        page.key("Right", times=20)
+        page.click(*centre_of(page, "step_knapp"))  # temp3 at 70: the step at counter 0 lights six fans
+        expect(f"at devicePixelRatio {ratio} each lit lamp is its picture, each pixel repeated",
+               scenario.MASK_243, lamps(page, reader, ratio))
 finish()

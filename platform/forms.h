@@ -86,10 +86,21 @@ public:
     // focused: the first stop of FocusOrder that shows, if any.
     TWinControl* FirstFocusStop() const;
 
+    // The density the form is shown at, in pixels per inch: that of the screen
+    // its window is on. A layout made at another (its PixelsPerInch) is
+    // rescaled to it as it loads and whenever the window comes to a screen of
+    // another density: every control's position and size, the client area and
+    // the font's height by the ratio of the two, the pictures by whole pixels.
+    int PixelsPerInch() const;
+
     struct Look;
     const Look& FormLook() const { return *look_; }
 
 private:
+    friend PlatformInput;
+    void Rescale(int pixels_per_inch);
+    void ShowFont();
+
     std::unique_ptr<Look> look_;
 };
 

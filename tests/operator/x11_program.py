@@ -153,9 +153,15 @@ def start_checks(program):
     x, y, width, height = program.client
     if program.wine:
         # Without a window manager the client area stands inside the frame the
-        # platform reserves: 4 pixels at the sides, 23 at the top for the caption.
-        expect("the window stands at 247, 261 with the outer size 631 x 347", (247, 261, 623, 320),
-               (x - 4, y - 23, width, height))
+        # platform reserves: at 96 pixels per inch 4 pixels at the sides, 23 at
+        # the top for the caption; on a denser screen the client area grows with
+        # it and the frame as the platform draws it there.
+        if SCREEN_SCALE == 1:
+            expect("the window stands at 247, 261 with the outer size 631 x 347", (247, 261, 623, 320),
+                   (x - 4, y - 23, width, height))
+        else:
+            expect("the client area is the layout's, scaled", tuple(map(on_device, (623, 320))), (width, height))
+            expect("the window keeps its place at 247, 261", True, 247 < x < 247 + 16 and 261 < y < 261 + 64)
         # The task bar's button is the application's window, titled with the
         # application's title, which owns the form.
         found = subprocess.run(["xdotool", "search", "--name", f"^{TITLE}$"], capture_output=True, text=True)

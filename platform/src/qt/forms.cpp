@@ -124,6 +124,19 @@ int backend::ClientHeight(const TForm& form)
     return window_of(form)->viewport()->height();
 }
 
+// Qt lays the window out in its device-independent pixels and scales them to
+// the screen itself (QT_SCALE_FACTOR, the desktop's scale or Xft.dpi).
+int backend::PixelsPerInch(const TForm&)
+{
+    return 96;
+}
+
+FrameExtent backend::FormFrame(const TForm& form, int)
+{
+    const QMargins frame = window_of(form)->frame_extents;
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+}
+
 // ---------------------------------------------------------------------------
 
 std::string backend::ProgramPath()

@@ -68,6 +68,10 @@ void ShowForm(TForm& form);          // opens it, the focus on FirstFocusStop() 
 void CloseForm(TForm& form);         // closes it as the operator would
 int ClientWidth(const TForm& form);  // of the area inside the frame and the scroll bars
 int ClientHeight(const TForm& form);
+// The density of the screen the form's window is on, in pixels per inch: 96
+// where the platform lays windows out in device-independent pixels of its own.
+int PixelsPerInch(const TForm& form);
+FrameExtent FormFrame(const TForm& form, int pixels_per_inch);  // the frame's at that density
 
 // ---- Application
 std::string ProgramPath();  // the executable's path, as the platform gives it

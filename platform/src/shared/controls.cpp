@@ -411,6 +411,12 @@ void PlatformInput::Placed(TForm& form, int left, int top, int width, int height
     form.height_ = std::max(0, height);
 }
 
+void PlatformInput::DensityChanged(TForm& form, int pixels_per_inch, int left, int top)
+{
+    form.SetBounds(left, top, form.Width(), form.Height());
+    form.Rescale(pixels_per_inch);
+}
+
 // ---------------------------------------------------------------------------
 
 const TForm* layer::FormOf(const TControl& control)

@@ -28,6 +28,9 @@ public:
         CheckEveryFieldFilled();
     }
 
+    // The density the layout was made at, in pixels per inch.
+    int pixels_per_inch = 96;
+
 private:
     [[noreturn]] static void Fail(int line, const std::string& what)
     {
@@ -116,9 +119,11 @@ private:
                     Fail(p.line, "unknown charset " + Identifier(p));
             } else if (p.name == "Font.Color") {
                 if (Identifier(p) != "clWindowText") Fail(p.line, "unknown font colour " + Identifier(p));
-            } else if (p.name == "PixelsPerInch" || p.name == "TextHeight") {
-                // The design's metrics; every platform lays the form out in its own
-                // device-independent pixels already.
+            } else if (p.name == "PixelsPerInch") {
+                pixels_per_inch = Natural(p);
+                if (pixels_per_inch == 0) Fail(p.line, "PixelsPerInch takes a number of 1 or more");
+            } else if (p.name == "TextHeight") {
+                // The design font's line, which the font's own height already gives.
                 Natural(p);
             } else {
                 UnknownProperty(root, p);
@@ -293,7 +298,10 @@ void TForm::LoadLayoutText(const std::string& text, const std::string& class_nam
     const FormObject root = ParseFormDescription(text);
     {
         LoadingScope loading(*this);
-        Loader(*this, published).Load(root, class_name);
+        Loader loader(*this, published);
+        loader.Load(root, class_name);
+        look_->designed_density = look_->density = loader.pixels_per_inch;
+        Rescale(backend::PixelsPerInch(*this));
     }
     accessibility::ShowNames(*this);
     backend::FormLoaded(*this);

@@ -24,8 +24,19 @@ struct Font {
     bool bold = false;
 };
 
+// What the frame around a form's client area adds to its width and height.
+struct FrameExtent {
+    int width = 0, height = 0;
+};
+
+// A length of a layout made at one density shown at another, rounded to the
+// nearest pixel.
+int Rescaled(int length, int to_density, int from_density);
+
 struct TForm::Look {
     SystemColour colour = SystemColour::ButtonFace;
+    int designed_density = 96;  // pixels per inch: the layout's
+    int density = 96;           // and the screen's, which its lengths are in now
     Font font;
     bool font_set = false;  // until SetFont, the platform's default font
 

@@ -138,12 +138,54 @@ void TForm::SetFont(const std::string& name, int height, bool bold)
     }
     look_->font = font;
     look_->font_set = true;
+    ShowFont();
+}
+
+void TForm::ShowFont()
+{
     look_->text_widths.clear();
     look_->line_height = 0;
     backend::ShowLook(*this);
     // The labels' sizes were measured in the old font.
     for (int i = 0; i < ComponentCount(); ++i)
         if (auto* label = dynamic_cast<TLabel*>(Components(i))) label->SetAutoSize(label->AutoSize());
+}
+
+int Rescaled(int length, int to_density, int from_density)
+{
+    const long long scaled = static_cast<long long>(length) * to_density;
+    const long long half = from_density / 2;
+    return static_cast<int>((scaled >= 0 ? scaled + half : scaled - half) / from_density);
+}
+
+int TForm::PixelsPerInch() const
+{
+    return look_->density;
+}
+
+// The form keeps its place on the screen; its client area, the controls in
+// it and the font grow or shrink with the density, and the pictures are drawn
+// anew at it.
+void TForm::Rescale(int pixels_per_inch)
+{
+    const int from = look_->density;
+    if (pixels_per_inch <= 0 || pixels_per_inch == from) return;
+    const auto scaled = [&](int length) { return Rescaled(length, pixels_per_inch, from); };
+    const FrameExtent frame_before = backend::FormFrame(*this, from);
+    const FrameExtent frame_after = backend::FormFrame(*this, pixels_per_inch);
+    look_->density = pixels_per_inch;
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(Components(i)))
+            control->SetBounds(scaled(control->Left()), scaled(control->Top()), scaled(control->Width()),
+                               scaled(control->Height()));
+    SetBounds(Left(), Top(), frame_after.width + scaled(Width() - frame_before.width),
+              frame_after.height + scaled(Height() - frame_before.height));
+    if (look_->font_set) {
+        look_->font.pixels = std::max(1, scaled(look_->font.pixels));
+        ShowFont();
+    }
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* image = dynamic_cast<TImage*>(Components(i))) image->PictureChanged();
 }
 
 int TForm::ClientWidth() const

@@ -57,4 +57,7 @@ struct PlatformInput {
     static void FormClosed(TForm& form);
     // The platform moved or sized a form's window, frame included.
     static void Placed(TForm& form, int left, int top, int width, int height);
+    // A form's window came to a screen of another density, in pixels per
+    // inch, where the platform puts its top-left corner at left, top.
+    static void DensityChanged(TForm& form, int pixels_per_inch, int left, int top);
 };

@@ -153,6 +153,18 @@ int backend::ClientHeight(const TForm& form)
     return std::max(0, form.Height() - 2 * FRAME_BORDER - CAPTION_HEIGHT);
 }
 
+// The page lays the window out in CSS pixels, which the browser scales to the
+// screen's (devicePixelRatio) itself.
+int backend::PixelsPerInch(const TForm&)
+{
+    return 96;
+}
+
+FrameExtent backend::FormFrame(const TForm&, int)
+{
+    return {2 * FRAME_BORDER, 2 * FRAME_BORDER + CAPTION_HEIGHT};
+}
+
 // ---------------------------------------------------------------------------
 
 std::string backend::ProgramPath()

@@ -20,6 +20,8 @@ namespace {
 
 constexpr wchar_t FORM_CLASS[] = L"VarnoltForm";
 constexpr wchar_t APPLICATION_CLASS[] = L"VarnoltApplication";
+constexpr DWORD FORM_STYLE = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL;
+constexpr DWORD FORM_EXTENDED_STYLE = WS_EX_CONTROLPARENT;
 
 // The application's own window: titled with the application's title, owner of
 // every form, and the one whose button the task bar shows for the program. It
@@ -253,10 +255,9 @@ int backend::CellHeight(const Font& font)
 ControlHandle* backend::MakeForm(TForm& form)
 {
     auto* handle = new FormHandle;
-    handle->hwnd = CreateWindowExW(WS_EX_CONTROLPARENT, FORM_CLASS, L"",
-                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   application_window.hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    handle->hwnd = CreateWindowExW(FORM_EXTENDED_STYLE, FORM_CLASS, L"", FORM_STYLE, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, application_window.hwnd,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!handle->hwnd) {
         delete handle;
         throw EOutOfResources("the platform could not make a window");
@@ -308,6 +309,41 @@ int backend::ClientWidth(const TForm& form)
 int backend::ClientHeight(const TForm& form)
 {
     return client_of(form).bottom;
+}
+
+namespace {
+
+// Calls of the platform's that Windows 10 (1607) brought, looked up where they
+// are: before it a program has the system's one density.
+template <typename Call>
+Call* user32_call(const char* name)
+{
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Call*>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
+}  // namespace
+
+int backend::PixelsPerInch(const TForm& form)
+{
+    static auto* const window_dpi = user32_call<UINT WINAPI(HWND)>("GetDpiForWindow");
+    if (window_dpi && form.Handle().hwnd) return static_cast<int>(window_dpi(form.Handle().hwnd));
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+FrameExtent backend::FormFrame(const TForm&, int pixels_per_inch)
+{
+    static auto* const adjust_for_dpi =
+        user32_call<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    RECT frame{0, 0, 0, 0};
+    if (adjust_for_dpi)
+        adjust_for_dpi(&frame, FORM_STYLE, FALSE, FORM_EXTENDED_STYLE, static_cast<UINT>(pixels_per_inch));
+    else
+        AdjustWindowRectEx(&frame, FORM_STYLE, FALSE, FORM_EXTENDED_STYLE);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 // ---------------------------------------------------------------------------

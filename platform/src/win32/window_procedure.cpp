@@ -225,6 +225,15 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
         case WM_MOVE:
             if (form) form_placed(*form);
             break;
+        case WM_DPICHANGED:
+            // Moved to a screen of another density: the layer rescales the form
+            // where the platform places it.
+            if (form) {
+                const auto* placed = reinterpret_cast<const RECT*>(lparam);
+                PlatformInput::DensityChanged(*form, HIWORD(wparam), placed->left, placed->top);
+                return 0;
+            }
+            break;
         case WM_GETOBJECT:
             if (const LRESULT object = answer_object_request(hwnd, wparam, lparam)) return object;
             break;

@@ -41,6 +41,7 @@ depends=$(field Depends)
 expect "it depends on Qt 6 Widgets" yes "$(holds libqt6widgets6 "$depends")"
 expect "it depends on Qt's platform plugins" yes "$(holds qt6-qpa-plugins "$depends")"
 expect "it depends on the window's fonts" yes "$(holds fonts-liberation "$depends")"
+expect "it recommends Qt's Wayland plugin, for a Wayland desktop" yes "$(holds qt6-wayland "$(field Recommends)")"
 expect "section and priority" "science optional" "$(field Section) $(field Priority)"
 expect "a maintainer with an address" yes "$( [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]] && echo yes || echo no)"
 expect "the description's synopsis is the metainfo's summary" \

@@ -120,42 +120,45 @@ TEST_P(BadLayouts, RaiseExceptionNamingLineAndCulprit)
 
 INSTANTIATE_TEST_SUITE_P(
     Layer, BadLayouts,
-    testing::Values(BadLayout{"unknown_class", with(SMALL_FORM, "Box: TCheckBox", "Box: TRadioButton"),
-                              "form description line 9: unknown class TRadioButton"},
-                    BadLayout{"unknown_property", with(SMALL_FORM, "Max = 10", "Maximum = 10"),
-                              "form description line 4: unknown property Maximum of TTrackBar"},
-                    BadLayout{"unknown_handler", with(SMALL_FORM, "= BoxClick", "= BoxPressed"),
-                              "form description line 12: the form has no handler BoxPressed"},
-                    BadLayout{"unknown_component", with(SMALL_FORM, "object Clock:", "object Clock2:"),
-                              "form description line 14: the form has no member for component Clock2"},
-                    BadLayout{"member_of_other_class", with(SMALL_FORM, "Clock: TTimer", "Clock: TButton"),
-                              "form description line 14: member Clock is not of class TButton"},
-                    BadLayout{"wrong_form_class", with(SMALL_FORM, "TSmallForm", "TOther"),
-                              "form description line 1: the layout is of class TOther, not TSmallForm"},
-                    BadLayout{"missing_end", SMALL_FORM.substr(0, SMALL_FORM.rfind("end")),
-                              "form description line 19: object \"Small\" has no \"end\""},
-                    BadLayout{"open_quote", with(SMALL_FORM, "'Box'", "'Box"),
-                              "form description line 10: text without its closing quote"},
-                    BadLayout{"text_for_number", with(SMALL_FORM, "Max = 10", "Max = 'ten'"),
-                              "form description line 4: Max takes a number"},
-                    BadLayout{"unknown_colour",
-                              with(SMALL_FORM, "Caption = 'Small'\n", "Caption = 'Small'\n  Color = clRed\n"),
-                              "form description line 3: unknown colour clRed"},
-                    BadLayout{"huge_number", with(SMALL_FORM, "Max = 10", "Max = 99999999999"),
-                              "form description line 4: number out of range"},
-                    BadLayout{"not_a_boolean", with(SMALL_FORM, "Checked = True", "Checked = Yes"),
-                              "form description line 11: Checked takes True or False, not Yes"},
-                    BadLayout{"picture_path",
-                              with(SMALL_FORM, "Caption = 'Box'", "Picture.Bitmap = '../x.bmp'"),
-                              "form description line 10: unknown property Picture.Bitmap of TCheckBox"},
-                    BadLayout{"trailing_text", SMALL_FORM + "object",
-                              "form description line 20: unexpected text after the last \"end\""},
-                    BadLayout{"missing_component",
-                              with(SMALL_FORM,
-                                   "object Box: TCheckBox\n    Caption = 'Box'\n    Checked = True\n    "
-                                   "OnClick = BoxClick\n  end\n",
-                                   ""),
-                              "form description line 1: the layout has no component Box"}),
+    testing::Values(
+        BadLayout{"unknown_class", with(SMALL_FORM, "Box: TCheckBox", "Box: TRadioButton"),
+                  "form description line 9: unknown class TRadioButton"},
+        BadLayout{"unknown_property", with(SMALL_FORM, "Max = 10", "Maximum = 10"),
+                  "form description line 4: unknown property Maximum of TTrackBar"},
+        BadLayout{"unknown_handler", with(SMALL_FORM, "= BoxClick", "= BoxPressed"),
+                  "form description line 12: the form has no handler BoxPressed"},
+        BadLayout{"unknown_component", with(SMALL_FORM, "object Clock:", "object Clock2:"),
+                  "form description line 14: the form has no member for component Clock2"},
+        BadLayout{"member_of_other_class", with(SMALL_FORM, "Clock: TTimer", "Clock: TButton"),
+                  "form description line 14: member Clock is not of class TButton"},
+        BadLayout{"wrong_form_class", with(SMALL_FORM, "TSmallForm", "TOther"),
+                  "form description line 1: the layout is of class TOther, not TSmallForm"},
+        BadLayout{"missing_end", SMALL_FORM.substr(0, SMALL_FORM.rfind("end")),
+                  "form description line 19: object \"Small\" has no \"end\""},
+        BadLayout{"open_quote", with(SMALL_FORM, "'Box'", "'Box"),
+                  "form description line 10: text without its closing quote"},
+        BadLayout{"text_for_number", with(SMALL_FORM, "Max = 10", "Max = 'ten'"),
+                  "form description line 4: Max takes a number"},
+        BadLayout{"unknown_colour",
+                  with(SMALL_FORM, "Caption = 'Small'\n", "Caption = 'Small'\n  Color = clRed\n"),
+                  "form description line 3: unknown colour clRed"},
+        BadLayout{"no_density",
+                  with(SMALL_FORM, "Caption = 'Small'\n", "Caption = 'Small'\n  PixelsPerInch = 0\n"),
+                  "form description line 3: PixelsPerInch takes a number of 1 or more"},
+        BadLayout{"huge_number", with(SMALL_FORM, "Max = 10", "Max = 99999999999"),
+                  "form description line 4: number out of range"},
+        BadLayout{"not_a_boolean", with(SMALL_FORM, "Checked = True", "Checked = Yes"),
+                  "form description line 11: Checked takes True or False, not Yes"},
+        BadLayout{"picture_path", with(SMALL_FORM, "Caption = 'Box'", "Picture.Bitmap = '../x.bmp'"),
+                  "form description line 10: unknown property Picture.Bitmap of TCheckBox"},
+        BadLayout{"trailing_text", SMALL_FORM + "object",
+                  "form description line 20: unexpected text after the last \"end\""},
+        BadLayout{"missing_component",
+                  with(SMALL_FORM,
+                       "object Box: TCheckBox\n    Caption = 'Box'\n    Checked = True\n    "
+                       "OnClick = BoxClick\n  end\n",
+                       ""),
+                  "form description line 1: the layout has no component Box"}),
     [](const testing::TestParamInfo<BadLayout>& row) { return std::string(row.param.name); });
 
 // The rules that once differed between the platforms, each kept as the
@@ -245,6 +248,76 @@ INSTANTIATE_TEST_SUITE_P(
                            << "a negative height is the characters', the line is more";
                    }}),
     [](const testing::TestParamInfo<LayoutRule>& row) { return std::string(row.param.name); });
+
+// A form with one picture and a line of text, made at a density of its layout's.
+class PicturedForm : public TForm {
+public:
+    PicturedForm(TComponent* owner, int pixels_per_inch) : TForm(owner)
+    {
+        FormPublication published;
+        published.Field("Lamp", lamp).Field("Caption", caption);
+        LoadLayoutText(
+            with(LAYOUT, "PixelsPerInch = 96", "PixelsPerInch = " + std::to_string(pixels_per_inch)),
+            "TPicturedForm", published);
+    }
+
+    TImage* lamp = nullptr;
+    TLabel* caption = nullptr;
+
+private:
+    static constexpr const char* LAYOUT = R"(object Pictured: TPicturedForm
+  Left = 0
+  Top = 0
+  Width = 160
+  Height = 120
+  Font.Height = -13
+  Font.Name = 'Times New Roman'
+  PixelsPerInch = 96
+  object Lamp: TImage
+    Left = 8
+    Top = 4
+    Width = 17
+    Height = 17
+    Picture.Bitmap = 'lamp_on.bmp'
+  end
+  object Caption: TLabel
+    Left = 30
+    Top = 6
+    AutoSize = True
+    Caption = 'Fläktar:'
+  end
+end
+)";
+};
+
+// A layout made at half the screen's density is shown at the screen's, as the
+// original platform rescales it: every place and size and the font's height
+// twice the layout's, and each pixel of a picture two by two of the screen's.
+// (The client area, which the platform's frame decides too, is the Windows
+// scenario's to check at 192 pixels per inch.)
+TEST(Density, ALayoutMadeAtHalfTheScreensDensityIsShownTwiceAsLarge)
+{
+    PicturedForm plain(Application, 96);
+    const int shown = plain.PixelsPerInch();
+    PicturedForm dense(Application, shown / 2);
+    EXPECT_EQ(dense.PixelsPerInch(), shown);
+    const TImage& lamp = *dense.lamp;
+    EXPECT_EQ((std::vector{lamp.Left(), lamp.Top(), lamp.Width(), lamp.Height()}),
+              (std::vector{16, 8, 34, 34}));
+    EXPECT_EQ(dense.caption->Left(), 60);
+    EXPECT_EQ(dense.caption->Width(), dense.TextWidth("Fläktar:")) << "the label measures its text anew";
+    EXPECT_GE(dense.LineHeight(), 2 * plain.LineHeight() - 1) << "the font twice as high";
+    EXPECT_LE(dense.LineHeight(), 2 * plain.LineHeight() + 1);
+
+    driver::show(plain);
+    driver::show(dense);
+    const driver::Image seen = driver::grab(plain), doubled = driver::grab(dense);
+    int unlike = 0;
+    for (int y = 0; y < 34; ++y)
+        for (int x = 0; x < 34; ++x)
+            unlike += doubled.pixel(16 + x, 8 + y) != seen.pixel(8 + x / 2, 4 + y / 2);
+    EXPECT_EQ(unlike, 0) << "each of the picture's pixels is two by two, none smoothed";
+}
 
 TEST_F(Layer, DeeplyNestedLayoutIsRefused)
 {

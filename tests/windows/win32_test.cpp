@@ -109,6 +109,44 @@ TEST_F(Window, ASmallerWindowScrollsAndScrollsBackWhenMadeLargeAgain)
     EXPECT_EQ(Form1->GroupBox1->Left(), 16);
 }
 
+// Moved to a screen of twice the density, the window is laid out anew there at
+// the place the platform gives it, and back at the first density as it was.
+TEST_F(Window, AWindowMovedToADenserScreenIsLaidOutAnewThere)
+{
+    const HWND form = hwnd_of(*Form1);
+    const auto client_and_font = [&] {
+        RECT client;
+        GetClientRect(form, &client);
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd_of(*Form1->CheckBox1), WM_GETFONT, 0, 0)),
+                   sizeof font, &font);
+        return std::vector<LONG>{client.right, client.bottom, font.lfHeight};
+    };
+    const auto move_to = [&](int dpi, RECT placed_at) {
+        SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&placed_at));
+        driver::wait(50);
+    };
+    ASSERT_EQ(Form1->PixelsPerInch(), 96) << "the tests' screen";
+    const std::vector<LONG> at_first = client_and_font();
+
+    move_to(192, {100, 80, 1300, 800});
+    EXPECT_EQ(Form1->PixelsPerInch(), 192);
+    EXPECT_EQ(client_and_font(), (std::vector<LONG>{2 * at_first[0], 2 * at_first[1], 2 * at_first[2]}));
+    EXPECT_EQ(Form1->GroupBox1->Left(), 32);
+    EXPECT_EQ(placed(*Form1->GroupBox1).x, 32);
+    EXPECT_EQ(placed(*Form1->temp1).y, 112);
+    RECT outer;
+    GetWindowRect(form, &outer);
+    EXPECT_EQ(outer.left, 100) << "where the platform placed it";
+    EXPECT_EQ(outer.top, 80);
+    EXPECT_FALSE(style_of(form) & (WS_VSCROLL | WS_HSCROLL)) << "the layout fits";
+
+    move_to(96, {247, 261, 878, 608});
+    EXPECT_EQ(client_and_font(), at_first);
+    EXPECT_EQ(Form1->GroupBox1->Left(), 16);
+    EXPECT_EQ(placed(*Form1->temp1).y, 56);
+}
+
 std::wstring text_of(HWND window)
 {
     wchar_t text[128] = {};

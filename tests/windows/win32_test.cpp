@@ -109,8 +109,11 @@ TEST_F(Window, ASmallerWindowScrollsAndScrollsBackWhenMadeLargeAgain)
     EXPECT_EQ(Form1->GroupBox1->Left(), 16);
 }
 
-// Moved to a screen of twice the density, the window is laid out anew there at
-// the place the platform gives it, and back at the first density as it was.
+// Moved to a screen of 125 %, the window is laid out anew there at the place
+// the platform gives it, and back at the first density as it was. (The
+// message is the test's: the window's frame stays the one the platform draws
+// at the tests' screen, so the client area may gain what the denser frame
+// would have taken.)
 TEST_F(Window, AWindowMovedToADenserScreenIsLaidOutAnewThere)
 {
     const HWND form = hwnd_of(*Form1);
@@ -129,12 +132,17 @@ TEST_F(Window, AWindowMovedToADenserScreenIsLaidOutAnewThere)
     ASSERT_EQ(Form1->PixelsPerInch(), 96) << "the tests' screen";
     const std::vector<LONG> at_first = client_and_font();
 
-    move_to(192, {100, 80, 1300, 800});
-    EXPECT_EQ(Form1->PixelsPerInch(), 192);
-    EXPECT_EQ(client_and_font(), (std::vector<LONG>{2 * at_first[0], 2 * at_first[1], 2 * at_first[2]}));
-    EXPECT_EQ(Form1->GroupBox1->Left(), 32);
-    EXPECT_EQ(placed(*Form1->GroupBox1).x, 32);
-    EXPECT_EQ(placed(*Form1->temp1).y, 112);
+    move_to(120, {100, 80, 900, 520});
+    EXPECT_EQ(Form1->PixelsPerInch(), 120);
+    const std::vector<LONG> denser = client_and_font();
+    EXPECT_EQ(denser[2], -16) << "the font's height, 13 at 125 %";
+    EXPECT_GE(denser[0], 779) << "the client area: 623 x 320 at 125 %";
+    EXPECT_LE(denser[0], 779 + 8);
+    EXPECT_GE(denser[1], 400);
+    EXPECT_LE(denser[1], 400 + 16);
+    EXPECT_EQ(Form1->GroupBox1->Left(), 20);
+    EXPECT_EQ(placed(*Form1->GroupBox1).x, 20);
+    EXPECT_EQ(placed(*Form1->temp1).y, 70);
     RECT outer;
     GetWindowRect(form, &outer);
     EXPECT_EQ(outer.left, 100) << "where the platform placed it";

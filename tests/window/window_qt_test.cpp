@@ -6,6 +6,7 @@
 #include <QBackingStore>
 #include <QFontInfo>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/src/qt/classic_style.h"
 #include "platform/src/qt/handle.h"
 #include "tests/window/window_fixture.h"
 
@@ -65,6 +67,24 @@ TEST_F(QtWindow, WindowHasTheFontOfItsLayout)
     EXPECT_EQ(font.family().toStdString(), "Liberation Serif");
     EXPECT_EQ(font.pixelSize(), 13);
     EXPECT_TRUE(font.bold());
+}
+
+// A desktop's dark palette and style, as its platform theme hands them to Qt
+// before the program sets its look, leave the window's own: the classic style
+// draws thumbs and bevels from the palette's light and dark roles.
+TEST_F(QtWindow, ADesktopsDarkPaletteAndStyleLeaveTheWindowsOwnLook)
+{
+    const QPalette own = QApplication::palette();
+    QApplication::setStyle("Fusion");
+    QApplication::setPalette(QPalette(QColor(0x30, 0x30, 0x30)));
+    use_classic_look();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Button), own.color(QPalette::Button));
+    EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Light), own.color(QPalette::Light));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Dark), own.color(QPalette::Dark));
+    const auto* classic = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(classic, nullptr);
+    EXPECT_EQ(classic->baseStyle()->name().toStdString(), "windows");
 }
 
 TEST_F(QtWindow, LaterSiblingsAreDrawnOverEarlierOnes)

@@ -379,18 +379,6 @@ TEST_F(Layer, TicksFallingDueWhileTheThreadIsBusyArriveAsOne)
     form->clock->SetEnabled(false);
 }
 
-TEST_F(Layer, AStoppedTimerDeliversNoTickThatWasAlreadyDue)
-{
-    form->Load(SMALL_FORM);
-    form->clock->SetInterval(1);
-    form->clock->SetEnabled(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    form->clock->SetEnabled(false);
-    platform_testing::ProcessMessages();
-    EXPECT_EQ(form->ticks, 0);
-    EXPECT_FALSE(form->clock->Running());
-}
-
 // A notch of the wheel moves three lines, never more than a page, toward Min
 // for a notch away from the operator; one at an end still notifies.
 TEST_F(Layer, AWheelNotchMovesThreeLinesAtMostAPage)
@@ -475,33 +463,43 @@ TEST_F(Layer, AHeldPressPagesUntilTheThumbReachesThePointer)
     EXPECT_EQ(form->slider->Position(), 56) << "from 50 by pages of 2";
 }
 
-// A tick that fell due before a restart belongs to the period the restart ended:
-// the new period, a minute long, has none waiting.
-TEST_F(Layer, ARestartedTimerDeliversNoTickThatWasDueBeforeTheRestart)
+// A tick that fell due before a stop or a restart belongs to the period that
+// ended: none of it arrives after them. Without either the tick that fell due
+// does arrive (the first row), so a clock that never fires fails too.
+TEST_F(Layer, AStopOrRestartDeliversNoTickThatWasDueBeforeIt)
 {
     const struct {
         const char* how;
-        std::function<void(TTimer&)> restart;
-    } restarts[] = {
-        {"a new interval", [](TTimer& clock) { clock.SetInterval(60 * 1000); }},
+        std::function<void(TTimer&)> change;
+        bool tick_arrives;
+    } changes[] = {
+        {"nothing changed", [](TTimer&) {}, true},
+        {"a stop", [](TTimer& clock) { clock.SetEnabled(false); }, false},
+        {"a new interval", [](TTimer& clock) { clock.SetInterval(60 * 1000); }, false},
         {"a stop and a start",
          [](TTimer& clock) {
              clock.SetEnabled(false);
              clock.SetInterval(60 * 1000);
              clock.SetEnabled(true);
-         }},
+         },
+         false},
     };
     form->Load(SMALL_FORM);
-    for (const auto& [how, restart] : restarts) {
+    for (const auto& [how, change, tick_arrives] : changes) {
         form->clock->SetInterval(1);
         form->clock->SetEnabled(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const int before = form->ticks;
-        restart(*form->clock);
+        change(*form->clock);
         platform_testing::ProcessMessages();
-        EXPECT_EQ(form->ticks, before) << how;
+        if (tick_arrives)
+            EXPECT_GT(form->ticks, before) << how;
+        else
+            EXPECT_EQ(form->ticks, before) << how;
         form->clock->SetEnabled(false);
+        platform_testing::ProcessMessages();
     }
+    EXPECT_FALSE(form->clock->Running());
 }
 
 struct FullStop {

@@ -134,9 +134,9 @@ protected:
 
 // The members every platform presents, each once: the groups, the controls
 // named as the window names them, the shown readouts and labels, and one
-// place for each fitted fan's lamps, off or on.
+// place for each fitted fan's lamps, on for the fans lit.
 inline std::vector<driver::Accessible> members_with(const std::string& counter, const std::string& mask,
-                                                    const std::string& lamps)
+                                                    unsigned lit)
 {
     std::vector<driver::Accessible> members = {
         {"group", "Temperaturgivare:", ""},
@@ -151,7 +151,8 @@ inline std::vector<driver::Accessible> members_with(const std::string& counter, 
         {"text", mask, ""},
     };
     for (int i = 0; i < 8; ++i) members.push_back({"slider", "Temperaturgivare " + std::to_string(i), ""});
-    for (int fan : {0, 1, 4, 5, 6, 7}) members.push_back({"image", "Fläktar " + std::to_string(fan), lamps});
+    for (int fan : {0, 1, 4, 5, 6, 7})
+        members.push_back({"image", "Fläktar " + std::to_string(fan), (lit >> fan & 1U) ? "on" : "off"});
     std::sort(members.begin(), members.end());
     return members;
 }

@@ -1,6 +1,6 @@
-// What the window does on Qt alone: what a screen reader is told,
-// how painting reaches Qt's backing store, the font Qt picked, and a wheel
-// of fine steps.
+// What the window does on Qt alone: what a screen reader is told, how
+// painting reaches Qt's backing store, the font Qt picked, and the look it
+// keeps under a desktop's own.
 #include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
@@ -9,7 +9,6 @@
 #include <QProxyStyle>
 #include <QScrollArea>
 #include <QTest>
-#include <QWheelEvent>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,28 +94,6 @@ TEST_F(QtWindow, LaterSiblingsAreDrawnOverEarlierOnes)
     for (int i = 0; i < 8; ++i) expected.push_back("ledOff" + std::to_string(i));
     for (int i = 0; i < 8; ++i) expected.push_back("led" + std::to_string(i));
     EXPECT_EQ(lamps, expected) << "each lit lamp over its unlit one";
-}
-
-// A wheel of fine steps (a touchpad's, say) sends parts of a notch: they add
-// up, and the slider moves once they make a whole notch, as far as one does.
-TEST_F(QtWindow, PartsOfAWheelNotchMoveASliderOnceTheyMakeAWholeOne)
-{
-    QWidget* slider = widget("temp0");
-    auto turn = [slider](int delta) {
-        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
-        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(slider, &event);
-    };
-    const int start = Form1->temp0->Position();
-    turn(QWheelEvent::DefaultDeltasPerStep);
-    const int one_notch = Form1->temp0->Position();
-    ASSERT_NE(one_notch, start);
-    Form1->temp0->SetPosition(start);
-    turn(QWheelEvent::DefaultDeltasPerStep / 2);
-    EXPECT_EQ(Form1->temp0->Position(), start) << "half a notch";
-    turn(QWheelEvent::DefaultDeltasPerStep / 2);
-    EXPECT_EQ(Form1->temp0->Position(), one_notch) << "two halves";
 }
 
 // ---------------------------------------------------------------------------

@@ -169,10 +169,11 @@ std::string printed(const std::vector<driver::Accessible>& tree)
 
 TEST_F(Window, AScreenReaderFindsEveryControlAndLampPlaceOnceBeforeAndAfterAStep)
 {
-    EXPECT_EQ(printed(sorted_tree()), printed(members_with("Step Counter:", "HW_FANS:", "off")));
-    Form1->temp3->SetPosition(70);  // duties of the typical run: a step at counter 0 shows 243
-    driver::click(*Form1->step_knapp);
-    EXPECT_EQ(printed(sorted_tree()), printed(members_with("Step Counter: 0", "HW_FANS: 243", "on")));
+    EXPECT_EQ(printed(sorted_tree()), printed(members_with("Step Counter:", "HW_FANS:", 0)));
+    Form1->temp3->SetPosition(70);  // duties of the typical run
+    for (int step = 0; step < 115; ++step) tick();
+    driver::click(*Form1->step_knapp);  // the step at counter 115 leaves fan 5 off
+    EXPECT_EQ(printed(sorted_tree()), printed(members_with("Step Counter: 115", "HW_FANS: 211", 211)));
 }
 
 // A name follows the caption it comes from when that changes after load: the

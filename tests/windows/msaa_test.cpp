@@ -43,7 +43,7 @@ std::vector<Expected> expected_at_start()
         {"button", ROLE_SYSTEM_PUSHBUTTON}, {"image", ROLE_SYSTEM_GRAPHIC},
     };
     std::vector<Expected> expected;
-    for (const driver::Accessible& member : members_with("Step Counter:", "HW_FANS:", "off")) {
+    for (const driver::Accessible& member : members_with("Step Counter:", "HW_FANS:", 0)) {
         std::string value;
         if (member.role == "slider") value = member.name == "Hastighet:" ? "200" : "50";
         expected.push_back({member.name, roles.at(member.role), value});
@@ -100,11 +100,10 @@ TEST_F(Msaa, EachFittedFanIsOneLampPlaceThatTellsWhetherItIsLit)
 {
     EXPECT_EQ(lamp_places(), (std::vector<std::string>{"Fläktar 0 off", "Fläktar 1 off", "Fläktar 4 off",
                                                        "Fläktar 5 off", "Fläktar 6 off", "Fläktar 7 off"}));
-    Form1->temp3->SetPosition(70);  // duties of the typical run: a step at counter 0 shows 243
-    driver::click(*Form1->step_knapp);
-    EXPECT_EQ(lamp_places(), (std::vector<std::string>{"Fläktar 0 on checked", "Fläktar 1 on checked",
-                                                       "Fläktar 4 on checked", "Fläktar 5 on checked",
-                                                       "Fläktar 6 on checked", "Fläktar 7 on checked"}));
+    show_fan_lamps(0b10000011);  // each place tells its own fan's state
+    EXPECT_EQ(lamp_places(),
+              (std::vector<std::string>{"Fläktar 0 on checked", "Fläktar 1 on checked", "Fläktar 4 off",
+                                        "Fläktar 5 off", "Fläktar 6 off", "Fläktar 7 on checked"}));
 }
 
 TEST_F(Msaa, ReadoutsAreReadAsTheScreenShowsThemRightAfterAPress)

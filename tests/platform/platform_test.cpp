@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/src/shared/input.h"
 #include "platform/testing.h"
 #include "tests/support/driver.h"
 
@@ -449,18 +450,32 @@ TEST_F(Layer, AWheelNotchInPartsMovesAsAWholeNotchDoes)
     EXPECT_GT(form->changes, at_max) << "a notch at the end still notifies";
 }
 
-// A press held on the channel pages on until the thumb has reached the value
-// under the pointer, and no further, however long it is held.
-TEST_F(Layer, AHeldPressPagesUntilTheThumbReachesThePointer)
+// A press held on the channel pages toward the pointer at once, then once every
+// repeat interval until the thumb has reached the value under the pointer, and
+// no further however long it is held, toward either end. A press released
+// before the interval has passed pages once, however slow the machine.
+TEST_F(Layer, AHeldPressPagesTowardThePointerUntilTheThumbReachesIt)
 {
+    constexpr int REPEAT = static_cast<int>(PlatformInput::PAGE_REPEAT_MILLISECONDS);
+    const struct {
+        const char* how;
+        int pointer_over, held, ends_at;
+    } holds[] = {
+        {"toward Max, released within a repeat", 55, REPEAT / 2, 52},
+        {"toward Max, held on", 55, 6 * REPEAT, 56},
+        {"toward Min, released within a repeat", 45, REPEAT / 2, 48},
+        {"toward Min, held on", 45, 6 * REPEAT, 44},
+    };
     LoadPlaced(SMALL_FORM);
     form->slider->SetMax(100);
-    form->slider->SetPosition(55);
     driver::show(*form);
-    const driver::Box at_55 = driver::thumb(*form->slider);  // the pointer goes to its centre
-    form->slider->SetPosition(50);
-    driver::hold(*form->slider, at_55.centre_x(), at_55.centre_y(), 3000);
-    EXPECT_EQ(form->slider->Position(), 56) << "from 50 by pages of 2";
+    for (const auto& [how, pointer_over, held, ends_at] : holds) {
+        form->slider->SetPosition(pointer_over);
+        const driver::Box under = driver::thumb(*form->slider);  // the pointer goes to its centre
+        form->slider->SetPosition(50);
+        driver::hold(*form->slider, under.centre_x(), under.centre_y(), held);
+        EXPECT_EQ(form->slider->Position(), ends_at) << how << ": from 50 by pages of 2";
+    }
 }
 
 // A tick that fell due before a stop or a restart belongs to the period that

@@ -217,6 +217,19 @@ std::vector<std::string> tab_walk(bool shift)
     return order;
 }
 
+// With the form itself focused and none of its controls, Tab goes to the first
+// stop and Shift+Tab to the last.
+TEST_F(Focus, TabAndShiftTabFromNoControlGoToTheFirstAndTheLastStop)
+{
+    for (const auto& [shift, goes_to] : {std::pair{false, "temp0"}, std::pair{true, "step_knapp"}}) {
+        driver::focus(*Form1);
+        ASSERT_TRUE(std::find(FOCUS_ORDER.begin(), FOCUS_ORDER.end(), focus_name()) == FOCUS_ORDER.end())
+            << focus_name() << " has the focus";
+        driver::press(driver::Key::Tab, shift);
+        EXPECT_EQ(focus_name(), goes_to) << (shift ? "Shift+Tab" : "Tab");
+    }
+}
+
 TEST_F(Focus, TheWindowOpensWithTheFirstSliderFocused)
 {
     EXPECT_EQ(focus_name(), "temp0");

@@ -40,11 +40,13 @@ BitmapPixels rescaled(const BitmapPixels& picture, int to_density, int from_dens
     shown.width = Rescaled(picture.width, to_density, from_density);
     shown.height = Rescaled(picture.height, to_density, from_density);
     shown.pixels.reserve(static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height));
+    // The picture's pixel, along one side, under the middle of the screen's pixel at.
     const auto source = [&](int at, int limit) {
-        return std::min(limit - 1, static_cast<int>((2LL * at + 1) * from_density / (2LL * to_density)));
+        return static_cast<std::size_t>(
+            std::min(limit - 1, static_cast<int>((2LL * at + 1) * from_density / (2LL * to_density))));
     };
     for (int y = 0; y < shown.height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(source(y, picture.height)) * picture.width;
+        const std::size_t row = source(y, picture.height) * static_cast<std::size_t>(picture.width);
         for (int x = 0; x < shown.width; ++x)
             shown.pixels.push_back(picture.pixels[row + source(x, picture.width)]);
     }

@@ -135,10 +135,16 @@ Object.assign(Page, {
     },
 
     // The program hears where the focus went, also where it could not go and
-    // where a page without the system's focus fires no focus event.
+    // where a page without the system's focus fires no focus event. A form
+    // given the focus takes it from its controls and holds none of them, as a
+    // window focused itself does: the next Tab goes to its first stop.
     focus: function(id) {
         var element = Page.elements[id];
-        if (element) element.inner.focus();
+        if (element && element.kind === Page.shared.ElementKind.Form) {
+            if (element.node.contains(document.activeElement)) document.activeElement.blur();
+        } else if (element) {
+            element.inner.focus();
+        }
         Page.tellFocus();
     },
 });

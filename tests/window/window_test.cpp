@@ -177,12 +177,15 @@ TEST_F(Window, AScreenReaderFindsEveryControlAndLampPlaceOnceBeforeAndAfterAStep
 }
 
 // A name follows the caption it comes from when that changes after load: the
-// slider's the label's above it, the lamps' their group's, the box's its own.
+// slider's the label's above it, the lamps' and the group's their group's, the
+// box's, the button's and a readout's their own.
 TEST_F(Window, AccessibleNamesFollowCaptionsChangedAfterLoad)
 {
     Form1->Label3->SetCaption("Fart:");
     Form1->GroupBox2->SetCaption(" Fans: ");
     Form1->CheckBox1->SetCaption("Kontinuerligt");
+    Form1->step_knapp->SetCaption("Ett steg");
+    Form1->Label1->SetCaption("Steg: 7");
     const std::vector<driver::Accessible> tree = sorted_tree();
     const auto count = [&tree](const std::string& role, const std::string& name) {
         return std::count_if(tree.begin(), tree.end(), [&](const driver::Accessible& member) {
@@ -194,6 +197,11 @@ TEST_F(Window, AccessibleNamesFollowCaptionsChangedAfterLoad)
     for (int fan : {0, 1, 4, 5, 6, 7}) EXPECT_EQ(count("image", "Fans " + std::to_string(fan)), 1) << fan;
     EXPECT_EQ(count("image", "Fläktar 0"), 0);
     EXPECT_EQ(count("check box", "Kontinuerligt"), 1);
+    EXPECT_EQ(count("text", "Fart:"), 1);
+    EXPECT_EQ(count("group", "Fans:"), 1);
+    EXPECT_EQ(count("group", "Fläktar:"), 0);
+    EXPECT_EQ(count("button", "Ett steg"), 1);
+    EXPECT_EQ(count("text", "Steg: 7"), 1);
     EXPECT_EQ(count("slider", "Temperaturgivare 3"), 1) << "a slider of another group keeps its name";
 }
 

@@ -52,6 +52,9 @@ enum class Key { Left, Right, Up, Down, PageUp, PageDown, Home, End, Tab, Space,
 // A press and release of the key, to the control that has the focus.
 void press(Key key, bool shift = false);
 void press(Key key, int times);
+// The key held down: its press, so many of the keyboard's repeats of it, as a
+// held key sends them, and its release.
+void hold_key(Key key, int repeats);
 
 // Gives the control the keyboard focus, as the program itself would.
 void focus(TWinControl& control);

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
@@ -121,6 +122,23 @@ void press(Key key, bool shift)
     QWidget* target = QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
     QTest::keyClick(target, qt_key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+void hold_key(Key key, int repeats)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    const QString text = key == Key::Space    ? QStringLiteral(" ")
+                         : key == Key::Return ? QStringLiteral("\r")
+                                              : "";
+    for (int sent = 0; sent <= repeats; ++sent) {
+        QKeyEvent down(QEvent::KeyPress, qt_key(key), Qt::NoModifier, text, sent > 0);
+        QApplication::sendEvent(target, &down);
+        QCoreApplication::processEvents();
+    }
+    QKeyEvent up(QEvent::KeyRelease, qt_key(key), Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+    QCoreApplication::processEvents();
 }
 
 void focus(TWinControl& control)

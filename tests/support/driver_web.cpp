@@ -197,6 +197,13 @@ void press(Key key, bool shift)
     pause(0);
 }
 
+void hold_key(Key key, int repeats)
+{
+    call_runner(std::string("{\"do\": \"hold key\", \"key\": \"") + key_name(key) +
+                "\", \"repeats\": " + std::to_string(repeats) + "}");
+    pause(0);
+}
+
 void focus(TWinControl& control)
 {
     web_focus(control.Handle().element);

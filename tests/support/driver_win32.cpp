@@ -168,6 +168,15 @@ void press(Key key, bool shift)
     }
 }
 
+// Key downs with no up between are the keyboard's repeats: the platform marks
+// each after the first as one.
+void hold_key(Key key, int repeats)
+{
+    const WORD code = virtual_key(key);
+    for (int sent = 0; sent <= repeats; ++sent) send({key_input(code, false)});
+    send({key_input(code, true)});
+}
+
 void focus(TWinControl& control)
 {
     SetFocus(window_of(control));

@@ -292,6 +292,18 @@ class Browser(BrowserProcess):
             self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, windowsVirtualKeyCode=virtual,
                       nativeVirtualKeyCode=virtual, modifiers=modifiers)
 
+    def hold_key(self, name, repeats):
+        """The key held down: its press, so many repeats of it as the keyboard sends them, its release."""
+        key, code, virtual = KEYS[name]
+        for sent in range(repeats + 1):
+            down = {"type": "keyDown", "key": key, "code": code, "windowsVirtualKeyCode": virtual,
+                    "nativeVirtualKeyCode": virtual, "autoRepeat": sent > 0}
+            if key in (" ", "Enter"):
+                down["text"] = down["unmodifiedText"] = " " if key == " " else "\r"
+            self.call("Input.dispatchKeyEvent", **down)
+        self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, windowsVirtualKeyCode=virtual,
+                  nativeVirtualKeyCode=virtual)
+
     def click(self, x, y):
         self.press(x, y)
         self.release(x, y)

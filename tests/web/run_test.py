@@ -22,6 +22,9 @@ def serve(page, request):
     if request["do"] == "key":
         page.key(request["key"], shift=request["shift"])
         return ""
+    if request["do"] == "hold key":
+        page.hold_key(request["key"], request["repeats"])
+        return ""
     if request["do"] == "click":
         page.click(request["x"], request["y"])
         return ""

@@ -225,6 +225,28 @@ std::vector<std::string> tab_walk(bool shift)
     return order;
 }
 
+// A held key sends the keyboard's repeats: a slider moves a line at each, and
+// the button clicks and the box toggles once for the whole hold.
+TEST_F(Focus, AHeldKeyMovesASliderAtEveryRepeatAndClicksOnceForTheHold)
+{
+    driver::focus(*Form1->temp0);
+    const int start = Form1->temp0->Position();
+    driver::hold_key(driver::Key::Right, 3);
+    EXPECT_EQ(Form1->temp0->Position(), start + 4) << "the press and its three repeats";
+
+    driver::focus(*Form1->step_knapp);
+    driver::hold_key(driver::Key::Space, 3);
+    EXPECT_EQ(counter_text(), "Step Counter: 0") << "Space: one click, which shows the count before its step";
+    driver::hold_key(driver::Key::Return, 3);
+    EXPECT_EQ(counter_text(), "Step Counter: 1") << "Enter: one click";
+
+    driver::focus(*Form1->CheckBox1);
+    driver::hold_key(driver::Key::Space, 3);
+    EXPECT_TRUE(Form1->CheckBox1->Checked()) << "one toggle";
+    driver::hold_key(driver::Key::Space, 2);
+    EXPECT_FALSE(Form1->CheckBox1->Checked());
+}
+
 // With the form itself focused and none of its controls, Tab goes to the first
 // stop and Shift+Tab to the last.
 TEST_F(Focus, TabAndShiftTabFromNoControlGoToTheFirstAndTheLastStop)

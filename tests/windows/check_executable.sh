@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A Windows executable checked as a file: its machine type, its subsystem, the
 # DLLs it imports (Windows' own only) and its resources (the version record, the
-# main icon, the layout and the two lamp pictures, in Swedish).
+# main icon, the layout and the two lamp pictures, in Swedish, and the manifest
+# that declares per-monitor DPI awareness; Wine lays out any program at its
+# screen's density, so only the file shows the declaration).
 # Usage: check_executable.sh EXE MACHINE (i386 or x86-64) SOURCE_DIR
 set -euo pipefail
 exe=$1
@@ -28,5 +30,8 @@ expect "the version strings" \
     'FileDescription L"Simulator f\366r temperaturreglering" FileVersion "1.0.0.0" InternalName "" OriginalFilename "" ProductName "" ProductVersion "1.0.0.0" Comments ""' \
     "$(sed -n 's/^ *VALUE "\([A-Za-z]*\)", \(L\?"[^"]*"\)$/\1 \2/p' <<<"$listing" | paste -s -d' ')"
 expect "Swedish, code page 1252" 'VALUE "Translation", 0x41d, 1252' "$(grep -o 'VALUE "Translation".*' <<<"$listing")"
+expect "the process's manifest, once" "1" "$(grep -c '^1 24 /\* RT_MANIFEST \*/' <<<"$listing")"
+expect "it declares per-monitor DPI awareness, version 2 first" "PerMonitorV2, PerMonitor" \
+    "$(strings "$exe" | sed -n 's/.*<dpiAwareness[^>]*>\(.*\)<\/dpiAwareness>.*/\1/p')"
 
 report

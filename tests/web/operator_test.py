@@ -215,6 +215,37 @@ with browser.Browser() as page:
     expect("a key on the running program's slider shows in the first frame after its answer", [True, focused_before],
            [page.evaluate("keyShown", True), focused(page)])
 
+    # ---- what the program sends by itself reaches the page unasked: read here
+    # without settle(), whose Page.sync() would ask the program for it
+    readout = "document.querySelector('[data-name=Label1]').textContent"
+    first = page.evaluate(readout)
+    expect("unasked, the running timer's readout changes on the page", True,
+           page.wait_for(f"{readout} !== {json.dumps(first)}", 5))
+    page.click(*centre_of(page, "CheckBox1"))
+    expect("the box stops the timer", False,
+           page.evaluate("document.querySelector('[data-name=CheckBox1] input').checked"))
+    settle(page)
+    stopped = page.evaluate(readout)  # the count of the next step, which the button shows first
+    count = int(stopped.split(":")[1])
+    page.click(*centre_of(page, "step_knapp"))
+    page.click(*centre_of(page, "step_knapp"))
+    expect("unasked, the caption the button's handler changed reaches the page", True,
+           page.wait_for(f"{readout} === 'Step Counter: {count + 1}'", 5))
+
+    # ---- two keys typed at once, the second before the program has answered
+    # the first: it goes where the first left the focus, on each kind of control
+    for start, goes_to, moved, what in (("temp0", "temp0", 2, "a slider moves twice"),
+                                        ("CheckBox1", "TrackBar1", 1, "the box's Right moves the focus first"),
+                                        ("step_knapp", "TrackBar1", 0,
+                                         "the button's Right wraps to the box, whose Right goes on")):
+        page.evaluate(f"(e => (e.matches('button') ? e : e.querySelector('input')).focus())"
+                      f"(document.querySelector('[data-name={start}]'))")
+        settle(page)
+        before = value_of(page, goes_to) if moved else None
+        page.key("Right", times=2)
+        expect(f"two Rights at once from {start}: {what}", [goes_to, moved],
+               [focused(page), value_of(page, goes_to) - before if moved else 0])
+
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
 
     # ---- a start-up that fails: a copy of the site whose program has "TFormX"

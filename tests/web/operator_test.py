@@ -219,7 +219,14 @@ with browser.Browser() as page:
     # without settle(), whose Page.sync() would ask the program for it
     readout = "document.querySelector('[data-name=Label1]').textContent"
     first = page.evaluate(readout)
-    expect("unasked, the running timer's readout changes on the page", True,
+    expect("unasked, the readout of the timer running at 1 ms changes on the page", True,
+           page.wait_for(f"{readout} !== {json.dumps(first)}", 5))
+    page.evaluate("document.querySelector('[data-name=TrackBar1] input').focus()")
+    page.key("End")
+    page.key("Left")  # 499 ms: no tick sends what is due with it
+    settle(page)
+    first = page.evaluate(readout)
+    expect("unasked, the readout of the timer running at 499 ms changes on the page", True,
            page.wait_for(f"{readout} !== {json.dumps(first)}", 5))
     page.click(*centre_of(page, "CheckBox1"))
     expect("the box stops the timer", False,

@@ -13,7 +13,7 @@ runs=${1:-30}
 shift || true
 backends=${*:-qt win32 web}
 chosen() { [[ " $backends " == *" $1 "* ]]; }
-timing='*Tick*:*Timer*:*Frame*:*HalfPainted*:*Faster*'
+timing='*Tick*:*Timer*:*Frame*:*HalfPainted*:*Faster*:*HeldPress*:*HeldKey*'
 
 busy=()
 for _ in 1 2; do

@@ -404,7 +404,8 @@ TEST_F(Layer, AWheelNotchMovesThreeLinesAtMostAPage)
 // The focus goes by tab order, not by the order the controls were made: the
 // window opens on the first stop, Tab goes on from it; and destroying the form
 // from a control that has the focus reaches no control already gone, whatever
-// the platform does with the focus meanwhile.
+// the platform does with the focus meanwhile: no handler runs and nothing is
+// reported (and the sanitizer build sees no freed memory read).
 TEST_F(Layer, TheFocusFollowsTabOrderAndNoControlGoneWhenTheFormIsDestroyed)
 {
     LoadPlaced(with(with(SMALL_FORM, "Position = 5", "Position = 5\n    TabOrder = 1"), "Checked = True",
@@ -415,8 +416,16 @@ TEST_F(Layer, TheFocusFollowsTabOrderAndNoControlGoneWhenTheFormIsDestroyed)
     driver::press(driver::Key::Tab);
     EXPECT_TRUE(driver::has_focus(*form->slider));
     EXPECT_FALSE(driver::has_focus(*form->box));
+    const int changes = form->changes, clicks = form->clicks;
+    int handled_while_going = 0;
+    form->slider->OnChange = [&](TObject*) { ++handled_while_going; };
+    form->box->OnClick = [&](TObject*) { ++handled_while_going; };
+    driver::ReportCatcher catcher;
     delete std::exchange(form, nullptr);  // the box goes first, the slider with the focus after it
     platform_testing::ProcessMessages();
+    EXPECT_EQ(handled_while_going, 0);
+    EXPECT_TRUE(catcher.reports.empty());
+    EXPECT_EQ(changes + clicks, 0) << "showing the form and moving the focus ran no handler either";
 }
 
 // A notch moves as far whether the wheel sends it whole or in parts, as a

@@ -129,6 +129,14 @@ struct Image {
 };
 Image grab(const TWinControl& control);
 
+// Something outside the program paints the form's window over in one colour,
+// as another window laid over it and gone does where the platform keeps no
+// copy of what it covered, and the platform asks the form to paint again what
+// was painted over. Qt keeps the window's image itself and asks for nothing:
+// there the colour goes into that image, where Qt's own painting of any widget
+// of the window goes too.
+void paint_over(const TForm& form, std::uint32_t colour);
+
 // What the platform shows of the form's window: its caption and its outer
 // size, frame included.
 struct Frame {

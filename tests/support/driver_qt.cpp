@@ -5,9 +5,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -238,15 +240,50 @@ int shown_position(const TTrackBar& bar)
     return slider_of(bar)->value();
 }
 
+// What the screen shows of the window is its backing store's image: a widget's
+// own grab would paint it anew and miss what its window shows.
 Image grab(const TWinControl& control)
 {
+    // A frame shows the lamps it turns on and off; Qt marks them for painting
+    // by events it posts, which the next frame paints.
     present(control);
-    const QImage grabbed = surface_of(control)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < grabbed.height(); ++y) {
-        for (int x = 0; x < grabbed.width(); ++x) pixels.push_back(grabbed.pixel(x, y) & 0xFFFFFFU);
+    QCoreApplication::processEvents();
+    present(control);
+    QWidget* surface = surface_of(control);
+    const auto* image = dynamic_cast<const QImage*>(surface->window()->backingStore()->paintDevice());
+    if (!image) {
+        ADD_FAILURE() << "the window paints into no image";
+        return {};
     }
-    return {grabbed.width(), grabbed.height(), std::move(pixels), grabbed.devicePixelRatio()};
+    const qreal scale = image->devicePixelRatio();
+    const QRect area(surface->mapTo(surface->window(), QPoint()) * scale, surface->size() * scale);
+    const QImage shown = image->copy(area).convertToFormat(QImage::Format_RGB32);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) pixels.push_back(shown.pixel(x, y) & 0xFFFFFFU);
+    }
+    return {shown.width(), shown.height(), std::move(pixels), scale};
+}
+
+// Qt paints a widget where its children leave it uncovered: the colour goes
+// there on the form's client area.
+void paint_over(const TForm& form, std::uint32_t colour)
+{
+    present(form);
+    QWidget* surface = surface_of(form);
+    QRegion uncovered(surface->rect());
+    for (const QObject* child : surface->children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget && !widget->isHidden()) uncovered -= widget->geometry();
+    }
+    uncovered.translate(surface->mapTo(surface->window(), QPoint()));
+    QBackingStore* store = surface->window()->backingStore();
+    store->beginPaint(uncovered);
+    {
+        QPainter painter(store->paintDevice());
+        for (const QRect& rect : uncovered) painter.fillRect(rect, QColor::fromRgb(colour));
+    }
+    store->endPaint();
 }
 
 namespace {

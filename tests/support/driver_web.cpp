@@ -283,6 +283,15 @@ Image grab(const TWinControl& control)
     return {area[2], area[3], std::move(read)};
 }
 
+void paint_over(const TForm& form, std::uint32_t colour)
+{
+    const std::vector<int> area = numbers(ask_about("area", form), 4);
+    call_runner("{\"do\": \"paint over\", \"x\": " + std::to_string(area[0]) +
+                ", \"y\": " + std::to_string(area[1]) + ", \"width\": " + std::to_string(area[2]) +
+                ", \"height\": " + std::to_string(area[3]) + ", \"colour\": " + std::to_string(colour) + "}");
+    pause(0);
+}
+
 std::vector<Accessible> accessible_tree(const TForm& form)
 {
     // A line a member: role, name and state, apart by tabs.

@@ -286,6 +286,29 @@ Image grab(const TWinControl& control)
     return {client.right, client.bottom, std::move(pixels)};
 }
 
+namespace {
+BOOL CALLBACK fill_client(HWND window, LPARAM brush)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    const HDC dc = GetDC(window);
+    FillRect(dc, &client, reinterpret_cast<HBRUSH>(brush));
+    ReleaseDC(window, dc);
+    return TRUE;
+}
+}  // namespace
+
+void paint_over(const TForm& form, std::uint32_t colour)
+{
+    wait(FRAME_WAIT_MILLISECONDS);
+    const HWND window = window_of(form);
+    const HBRUSH brush = CreateSolidBrush(RGB(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF));
+    fill_client(window, reinterpret_cast<LPARAM>(brush));
+    EnumChildWindows(window, &fill_client, reinterpret_cast<LPARAM>(brush));
+    DeleteObject(brush);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 std::vector<Accessible> accessible_tree(const TForm& form)
 {
     std::vector<Accessible> found;

@@ -341,6 +341,19 @@ class Browser(BrowserProcess):
         data = self.call("Page.captureScreenshot", **params)["data"]
         return decode_png(base64.b64decode(data))
 
+    def paint_over(self, area, colour):
+        """Lays an element of one colour (0xRRGGBB) over the area (x, y, width,
+        height) for two of the page's frames, the first of them painted with it,
+        and takes it away."""
+        x, y, width, height = area
+        self.call("Runtime.evaluate", awaitPromise=True, expression=f"""new Promise(done => {{
+            const cover = document.createElement("div");
+            cover.style.cssText = "position: fixed; z-index: 2147483647; left: {x}px; top: {y}px;"
+                + "width: {width}px; height: {height}px; background: #{colour:06x}";
+            document.body.append(cover);
+            requestAnimationFrame(() => requestAnimationFrame(() => {{ cover.remove(); done(); }}));
+        }})""")
+
     def cpu_seconds_by_thread(self):
         """User and system time of the browser's live threads so far, summed by
         the thread's name over its processes."""

@@ -46,6 +46,9 @@ def serve(page, request):
     if request["do"] == "grab":
         image = page.screenshot((request["x"], request["y"], request["width"], request["height"]))
         return "".join(f"{pixel:06x}" for pixel in image.pixels)
+    if request["do"] == "paint over":
+        page.paint_over((request["x"], request["y"], request["width"], request["height"]), request["colour"])
+        return ""
     if request["do"] == "accessible":
         return "".join(f"{role}\t{name}\t{state}\n" for role, name, state in accessible(page, request["element"]))
     raise browser.PageError(f"unknown request {request}")

@@ -545,6 +545,31 @@ TEST_F(Window, LitLampCoversItsUnlitLampExactly)
     EXPECT_EQ(lit_mask(), 0b00001101);
 }
 
+// Whatever painted over the window between two steps is gone once the next
+// step is shown, also where that step changed nothing.
+TEST_F(Window, AStepAfterSomethingPaintedOverTheWindowShowsNothingOfIt)
+{
+    driver::click(*Form1->CheckBox1);
+    tick();
+    tick();  // the second step finds the pixels as the first left them
+    std::vector<Lamp> lamps;
+    for (int fan = 0; fan < FAN_COUNT; ++fan) lamps.push_back(lamp_seen(fan));
+    const std::uint32_t over = driver::rgb(255, 0, 255);
+    driver::paint_over(*Form1, over);
+    tick();  // the same mask again
+    const driver::Image window = driver::grab(*Form1);
+    int left_over = 0;
+    for (int y = 0; y < window.device_height; ++y) {
+        for (int x = 0; x < window.device_width; ++x) left_over += window.device_pixel(x, y) == over;
+    }
+    EXPECT_EQ(left_over, 0) << "pixels still painted over";
+    EXPECT_EQ(window.pixel(8, 8), window.pixel(window.width - 8, window.height - 8)) << "the form's colour";
+    for (int fan = 0; fan < FAN_COUNT; ++fan)
+        EXPECT_EQ(lamp_seen(fan), lamps[static_cast<std::size_t>(fan)]) << "lamp " << fan;
+    EXPECT_EQ(lamps[0], Lamp::Lit);
+    EXPECT_EQ(lamps[5], Lamp::Unlit);
+}
+
 // ---------------------------------------------------------------------------
 // Operator actions
 

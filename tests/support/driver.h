@@ -158,6 +158,10 @@ struct Accessible {
     }
 };
 std::vector<Accessible> accessible_tree(const TForm& form);
+// Whether a label whose text names a control is also found as a text of its
+// own. The desktops keep it, as their own dialogs do; the page leaves it out,
+// since a browser's reader would read it, then the control by it.
+extern const bool label_naming_a_control_is_text;
 
 constexpr std::uint32_t rgb(int red, int green, int blue)
 {

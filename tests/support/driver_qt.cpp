@@ -325,6 +325,8 @@ void collect(QAccessibleInterface& node, std::vector<Accessible>& found)
 
 }  // namespace
 
+const bool label_naming_a_control_is_text = true;
+
 std::vector<Accessible> accessible_tree(const TForm& form)
 {
     present(form);

@@ -292,6 +292,8 @@ void paint_over(const TForm& form, std::uint32_t colour)
     pause(0);
 }
 
+const bool label_naming_a_control_is_text = false;
+
 std::vector<Accessible> accessible_tree(const TForm& form)
 {
     // A line a member: role, name and state, apart by tabs.

@@ -309,6 +309,8 @@ void paint_over(const TForm& form, std::uint32_t colour)
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+const bool label_naming_a_control_is_text = true;
+
 std::vector<Accessible> accessible_tree(const TForm& form)
 {
     std::vector<Accessible> found;

@@ -109,10 +109,12 @@ class BrowserProcess:
 
 
 class Browser(BrowserProcess):
-    def __init__(self, width=800, height=480, extra_arguments=()):
+    def __init__(self, width=800, height=480, extra_arguments=(), headless=True):
+        """headless=False opens a window on the display, where the platform's
+        accessibility bus reaches the page."""
         self.profile = tempfile.mkdtemp(prefix="varnolt-chromium-")
         self.process = subprocess.Popen(
-            [CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+            [CHROMIUM, *(["--headless=new"] if headless else []), "--no-sandbox", "--disable-gpu", "--no-first-run",
              "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", "--mute-audio", "--hide-scrollbars",
              "--remote-debugging-port=0", f"--user-data-dir={self.profile}", *extra_arguments, "about:blank"],

@@ -253,6 +253,27 @@ with browser.Browser() as page:
         expect(f"two Rights at once from {start}: {what}", [goes_to, moved],
                [focused(page), value_of(page, goes_to) - before if moved else 0])
 
+    # ---- a click that comes while typed keys wait for the program's answer
+    # goes after them: Tab to the slider, Right, then the button
+    page.evaluate("document.querySelector('[data-name=temp2] input').focus()")
+    settle(page)
+    before = value_of(page, "temp3")
+    page.evaluate("""(() => {
+        const send = Page.send, type = key => document.activeElement.dispatchEvent(
+            new KeyboardEvent('keydown', {key: key, bubbles: true, cancelable: true}));
+        Page.sent = [];
+        Page.send = (what, ...rest) => { Page.sent.push(what); send(what, ...rest); };
+        type('Tab');
+        type('ArrowRight');
+        document.querySelector('[data-name=step_knapp]').click();
+    })()""")
+    settle(page)
+    expect("keys typed then a click at once reach the program in their order",
+           ["TabKey", "Key", "Clicked", "Now"],  # the page's word of where the focus went aside
+           [what for what in page.evaluate("Page.sent") if what != "Focused"])
+    expect("the Right went to the slider the Tab reached", [1, "temp3"],
+           [value_of(page, "temp3") - before, focused(page)])
+
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
 
     # ---- a start-up that fails: a copy of the site whose program has "TFormX"

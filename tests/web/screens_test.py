@@ -59,8 +59,9 @@ with browser.Browser(1000, 700) as page:
     page.call("Emulation.setScriptExecutionDisabled", value=True)
     page.navigate(url)
     shown = page.call("Runtime.evaluate", expression="document.body.innerText", returnByValue=True)
-    expect("with scripts off the page says that it needs them", True,
-           "allow scripts for this site" in shown["result"]["value"])
+    expect("with scripts off the page says only that it needs them",
+           "The simulator runs as a script of this page: allow scripts for this site, then reload the page.",
+           shown["result"]["value"].strip())
     page.call("Emulation.setScriptExecutionDisabled", value=False)
 
 with browser.Browser(400, 700) as page:

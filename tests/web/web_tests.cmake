@@ -28,6 +28,12 @@ set_tests_properties(web_engines PROPERTIES TIMEOUT 600)
 add_test(NAME web_screens COMMAND ${web_python} ${web_dir}/screens_test.py ${PROJECT_BINARY_DIR}/site)
 set_tests_properties(web_screens PROPERTIES TIMEOUT 180)
 
+# The real page in Chromium as a screen reader finds it over AT-SPI: a slider's
+# new value told as the key moves it, the readouts changed in place while the
+# timer runs, and each name read once.
+add_test(NAME web_screen_reader COMMAND ${web_dir}/screen_reader_test.sh ${PROJECT_BINARY_DIR}/site)
+set_tests_properties(web_screen_reader PROPERTIES TIMEOUT 180)
+
 # The real page as Lighthouse and axe-core judge it, at the versions that
 # tests/web/audit/package-lock.json pins, which the test installs with npm.
 add_test(NAME web_audit COMMAND ${web_python} ${web_dir}/audit_test.py ${PROJECT_BINARY_DIR}/site ${PROJECT_BINARY_DIR})

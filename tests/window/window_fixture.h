@@ -145,11 +145,11 @@ inline std::vector<driver::Accessible> members_with(const std::string& counter, 
         {"group", "Driftsinformation:", ""},
         {"check box", "Kontinuerlig drift", ""},
         {"slider", "Hastighet:", ""},
-        {"text", "Hastighet:", ""},
         {"button", "Stega manuellt", ""},
         {"text", counter, ""},
         {"text", mask, ""},
     };
+    if (driver::label_naming_a_control_is_text) members.push_back({"text", "Hastighet:", ""});
     for (int i = 0; i < 8; ++i) members.push_back({"slider", "Temperaturgivare " + std::to_string(i), ""});
     for (int fan : {0, 1, 4, 5, 6, 7})
         members.push_back({"image", "Fläktar " + std::to_string(fan), (lit >> fan & 1U) ? "on" : "off"});

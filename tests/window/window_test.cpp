@@ -197,7 +197,7 @@ TEST_F(Window, AccessibleNamesFollowCaptionsChangedAfterLoad)
     for (int fan : {0, 1, 4, 5, 6, 7}) EXPECT_EQ(count("image", "Fans " + std::to_string(fan)), 1) << fan;
     EXPECT_EQ(count("image", "Fläktar 0"), 0);
     EXPECT_EQ(count("check box", "Kontinuerligt"), 1);
-    EXPECT_EQ(count("text", "Fart:"), 1);
+    EXPECT_EQ(count("text", "Fart:"), driver::label_naming_a_control_is_text ? 1 : 0);
     EXPECT_EQ(count("group", "Fans:"), 1);
     EXPECT_EQ(count("group", "Fläktar:"), 0);
     EXPECT_EQ(count("button", "Ett steg"), 1);

@@ -251,6 +251,9 @@ ControlHandle* backend::MakeLabel(TLabel& label)
     return make(label, widget);
 }
 
+// The label stays in Qt's tree as text, as in the platform's own dialogs.
+void backend::ShowNamesControl(const TLabel&, const TControl*) {}
+
 // ---------------------------------------------------------------------------
 
 ControlHandle* backend::MakeCheckBox(TCheckBox& box)

@@ -76,13 +76,26 @@ void show_names_in_group(const TWinControl& parent, const TGroupBox& box)
     }
 }
 
+// The slider that the label names, if any.
+const TControl* control_named_by(const TLabel& label)
+{
+    if (!label.Parent()) return nullptr;
+    for (const TControl* sibling : layer::ControlsIn(*label.Parent()))
+        if (dynamic_cast<const TTrackBar*>(sibling) && label_above(*sibling) == &label) return sibling;
+    return nullptr;
+}
+
 }  // namespace
 
 void ShowNames(const TForm& form)
 {
     for (int i = 0; i < form.ComponentCount(); ++i) {
         const auto* control = dynamic_cast<const TControl*>(form.Components(i));
-        if (control && !dynamic_cast<const TLabel*>(control)) show_name(*control);
+        if (!control) continue;
+        if (const auto* label = dynamic_cast<const TLabel*>(control))
+            backend::ShowNamesControl(*label, control_named_by(*label));
+        else
+            show_name(*control);
     }
 }
 

@@ -52,6 +52,10 @@ void ShowPicture(TImage& image, BitmapPixels shown);
 
 // ---- Label
 ControlHandle* MakeLabel(TLabel& label);
+// The label's text is the name of that control (nullptr: of none), which a
+// screen reader reads with the control: a platform whose reader would read the
+// text again where it stands leaves the label out.
+void ShowNamesControl(const TLabel& label, const TControl* control);
 
 // ---- Check box
 ControlHandle* MakeCheckBox(TCheckBox& box);

@@ -35,6 +35,7 @@
     X(Text, text)                                         \
     X(AccessibleName, name)                               \
     X(Place, place)                                       \
+    X(NamesControl, control)                              \
     X(Checked, checked)                                   \
     X(Range, min, max, frequency, vertical, ticks, thumb) \
     X(Position, position)                                 \

@@ -210,6 +210,13 @@ ControlHandle* backend::MakeLabel(TLabel& label)
     return new ControlHandle(ElementKind::Label, label);
 }
 
+// A browser's reader in browse mode reads the label's text and then the
+// control with its name: the page hides the label from it.
+void backend::ShowNamesControl(const TLabel& label, const TControl* control)
+{
+    put(element_of(label), PageProperty::NamesControl, {control ? element_of(*control) : 0});
+}
+
 ControlHandle* backend::MakeCheckBox(TCheckBox& box)
 {
     return new ControlHandle(ElementKind::CheckBox, box);

@@ -303,6 +303,9 @@ ControlHandle* backend::MakeLabel(TLabel&)
     return new DrawnHandle;
 }
 
+// The label stays in the window's tree as text, as in the platform's own dialogs.
+void backend::ShowNamesControl(const TLabel&, const TControl*) {}
+
 void paint_label(const TLabel& label, HDC dc)
 {
     RECT at = static_cast<const DrawnHandle&>(label.Handle()).at;

@@ -43,6 +43,8 @@ Object.assign(Page, {
                 node.appendChild(document.createElement('div')).className = 'frame';
                 node.captionNode = node.appendChild(document.createElement('span'));
                 node.captionNode.className = 'legend';
+                // The group is named by its caption: read once, as the group's name.
+                node.captionNode.setAttribute('aria-hidden', 'true');
                 inner = container = node;
                 break;
             case Kind.TrackBar:  // trackbar: the page's range input over a row of tick marks
@@ -50,6 +52,7 @@ Object.assign(Page, {
                 node.className = 'trackbar';
                 node.ticks = node.appendChild(document.createElement('div'));
                 node.ticks.className = 'ticks';
+                node.ticks.setAttribute('aria-hidden', 'true');  // drawn marks, nothing to read
                 inner = node.appendChild(document.createElement('input'));
                 inner.type = 'range';
                 Page.trackBarInput(inner, id);
@@ -70,6 +73,7 @@ Object.assign(Page, {
                 inner = node.appendChild(document.createElement('input'));
                 inner.type = 'checkbox';
                 node.captionNode = node.appendChild(document.createElement('span'));
+                node.captionNode.setAttribute('aria-hidden', 'true');  // the box's name already
                 inner.addEventListener('change', function() {
                     Page.operate('Toggled', id, inner.checked ? 1 : 0);
                 });
@@ -79,7 +83,9 @@ Object.assign(Page, {
                 node.className = 'button';
                 node.type = 'button';
                 node.captionNode = node;
-                node.addEventListener('click', function() { Page.operate('Clicked', id); });
+                node.addEventListener('click', function() {
+                    Page.afterHeldKeys(function() { Page.operate('Clicked', id); });
+                });
                 break;
         }
         // A control is of no size until it has bounds, as on the platform.
@@ -116,7 +122,9 @@ Object.assign(Page, {
                     else node.hidden = !value.visible;
                     break;
                 case Property.Text:
-                    if (element.kind === Kind.Label) node.textContent = value.text;
+                    // A readout keeps its text node: a screen reader reading it
+                    // sees the same object with new text, not one put in its place.
+                    if (element.kind === Kind.Label) Page.setText(node, value.text);
                     else if (node.captionNode) node.captionNode.textContent = value.text;
                     if (element.kind === Kind.Form) document.title = value.text;
                     break;
@@ -139,6 +147,11 @@ Object.assign(Page, {
                         node.setAttribute('aria-description', value.place);
                     }
                     break;
+                case Property.NamesControl:
+                    // Read as the name of the control it stands above, not apart.
+                    if (value.control) node.setAttribute('aria-hidden', 'true');
+                    else node.removeAttribute('aria-hidden');
+                    break;
                 case Property.Picture: node.src = value.picture < 0 ? '' : Page.pictures[value.picture]; break;
                 case Property.Checked: inner.checked = !!value.checked; break;
                 case Property.Range:
@@ -154,11 +167,19 @@ Object.assign(Page, {
                 case Property.Position:
                     element.position = value.position;
                     inner.value = value.position;
+                    // Chromium announces a value that script set only through its text.
+                    inner.setAttribute('aria-valuetext', value.position);
                     break;
                 case Property.Font: element.container.style.font = value.font; break;
                 case Property.Color: element.container.style.backgroundColor = value.color; break;
             }
         }
+    },
+
+    setText: function(node, text) {
+        var only = node.firstChild;
+        if (only && only === node.lastChild && only.nodeType === Node.TEXT_NODE && text) only.data = text;
+        else node.textContent = text;
     },
 
     // A tick at Min, Max and every Frequency between, as the platform draws them.

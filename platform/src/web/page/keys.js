@@ -7,7 +7,7 @@
 'use strict';
 
 Object.assign(Page, {
-    held: [],     // keys that came while the program moved the focus
+    held: [],     // keys (and clicks after them) that came while the program moved the focus
     holding: 0,   // the serial of the input that may move it, until answered
 
     keyDown: function(event) {
@@ -76,7 +76,17 @@ Object.assign(Page, {
         Page.answered = Math.max(Page.answered, serial);
         if (!Page.holding || Page.answered < Page.holding) return;
         Page.holding = 0;
-        while (Page.held.length && !Page.holding) Page.key(document.activeElement, Page.held.shift(), true);
+        while (Page.held.length && !Page.holding) {
+            var next = Page.held.shift();
+            if (typeof next === 'function') next();
+            else Page.key(document.activeElement, next, true);
+        }
+    },
+
+    // A click that comes while keys wait goes after them, as in a message queue.
+    afterHeldKeys: function(action) {
+        if (Page.holding) Page.held.push(action);
+        else action();
     },
 
     // A press on anything that takes no focus leaves the focus where it is.

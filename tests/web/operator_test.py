@@ -50,8 +50,11 @@ def accessible(page):
 
 
 def lamps_heard(page):
+    """Each lamp place's name and state, which the page gives after a comma, as
+    no description."""
     settle(page)
-    return sorted((name, description) for role, name, description in accessible(page) if role == "image")
+    return sorted((*name.rsplit(", ", 1), description) for role, name, description in accessible(page)
+                  if role == "image")
 
 
 # Each label's width, which the program's worker gave it from its text, and
@@ -98,7 +101,7 @@ with browser.Browser() as page:
                    ("button", "Stega manuellt", "")]),
            sorted(node for node in accessible(page) if node[0] != "image"))
     expect("and the six lamp places that show, each off",
-           [(f"Fläktar {i}", "off") for i in (0, 1, 4, 5, 6, 7)], lamps_heard(page))
+           [(f"Fläktar {i}", "off", "") for i in (0, 1, 4, 5, 6, 7)], lamps_heard(page))
 
     expect("the program measures the labels' texts as wide as the page does", [], label_widths_differ(page))
 
@@ -107,7 +110,7 @@ with browser.Browser() as page:
     expect("and the readouts' texts after the run too", [], label_widths_differ(page))
     expect("the isolated page's clock waits with Atomics.waitAsync", "waitAsync",
            page.evaluate("document.documentElement.dataset.timer"))
-    expect("a screen reader hears the lit lamps on", [(f"Fläktar {i}", "on") for i in (0, 1, 4, 5, 6, 7)],
+    expect("a screen reader hears the lit lamps on", [(f"Fläktar {i}", "on", "") for i in (0, 1, 4, 5, 6, 7)],
            lamps_heard(page))
 
     # ---- a press held on a slider's channel pages on every 500 ms until the

@@ -59,6 +59,14 @@ ROLES = {"group": "group", "slider": "slider", "checkbox": "check box", "button"
 CONTROLS = {"slider", "checkbox", "button", "image"}
 
 
+def name_and_state(name, role):
+    """A lamp place's name and its state, which the page gives after a comma."""
+    if role != "image":
+        return name, ""
+    place, _, state = name.rpartition(", ")
+    return (place, state) if place else (name, "")
+
+
 def accessible(page, element):
     """The members of a form's element in the browser's accessibility tree, in
     order: (role, name, state). A text is a member (a readout) where it stands
@@ -75,7 +83,7 @@ def accessible(page, element):
         role = value(node, "role")
         if not node.get("ignored"):
             if role in ROLES:
-                found.append((ROLES[role], value(node, "name"), value(node, "description") if role == "image" else ""))
+                found.append((ROLES[role], *name_and_state(value(node, "name"), role)))
                 if role == "group":
                     group = value(node, "name")
                 elif role in CONTROLS:

@@ -128,6 +128,11 @@ with browser.Browser(extra_arguments=["--force-renderer-accessibility"], headles
     by_kind = collections.Counter((kind.split(":")[1], role) for kind, role, _, _ in heard)
     expect("while the timer runs nothing is added to the window or taken from it", 0,
            sum(times for (kind, _), times in by_kind.items() if kind == "children-changed"))
+    expect("nothing the timer changes is told as a new description, which a reader speaks where its cursor rests",
+           [], sorted({role for kind, role, _, _ in heard if kind.endswith("accessible-description")}))
+    lamps = sorted(node.name for node in descendants(form) if node.getRole() == pyatspi.ROLE_IMAGE)
+    expect("each lamp place tells its state in its name, read when it is read", 6,
+           sum(name.endswith((", on", ", off")) for name in lamps))
     names_now = {node.name.split()[0] for node in descendants(form) if node.getRole() == pyatspi.ROLE_STATIC}
     expect("the readouts are the same objects, with their new text", [True, True],
            [readout.name != name and readout.name.split()[0] in names_now for name, readout in readouts.items()])

@@ -129,23 +129,16 @@ Object.assign(Page, {
                     if (element.kind === Kind.Form) document.title = value.text;
                     break;
                 case Property.AccessibleName:
-                    if (value.name) inner.setAttribute('aria-label', value.name);
-                    else inner.removeAttribute('aria-label');
-                    // An image without a name is decoration; one with a name has no empty alt to contradict it.
-                    if (element.kind === Kind.Image) {
-                        if (value.name) inner.removeAttribute('alt');
-                        else inner.alt = '';
-                    }
+                    element.name = value.name;
+                    Page.showName(element);
                     break;
                 case Property.Place:
                     // The first image of a lamp place stands for it: "on" while an
                     // image over it shows; the others and an empty place are left out.
-                    if (value.place === 'over' || value.place === 'empty') {
-                        node.setAttribute('aria-hidden', 'true');
-                    } else {
-                        node.removeAttribute('aria-hidden');
-                        node.setAttribute('aria-description', value.place);
-                    }
+                    element.place = value.place;
+                    if (value.place === 'over' || value.place === 'empty') node.setAttribute('aria-hidden', 'true');
+                    else node.removeAttribute('aria-hidden');
+                    Page.showName(element);
                     break;
                 case Property.NamesControl:
                     // Read as the name of the control it stands above, not apart.
@@ -173,6 +166,24 @@ Object.assign(Page, {
                 case Property.Font: element.container.style.font = value.font; break;
                 case Property.Color: element.container.style.backgroundColor = value.color; break;
             }
+        }
+    },
+
+    // A lamp place is named with its state after a comma ("Fläktar 1, on"). A
+    // screen reader on a page speaks a changed description of the object its
+    // reading cursor rests on, and keeps quiet on a changed name: the lamps
+    // change at every step of a running timer, unasked.
+    showName: function(element) {
+        var inner = element.inner, name = element.name;
+        var Kind = Page.shared.ElementKind;
+        if (name && element.kind === Kind.Image && (element.place === 'on' || element.place === 'off'))
+            name += ', ' + element.place;
+        if (name) inner.setAttribute('aria-label', name);
+        else inner.removeAttribute('aria-label');
+        // An image without a name is decoration; one with a name has no empty alt to contradict it.
+        if (element.kind === Kind.Image) {
+            if (name) inner.removeAttribute('alt');
+            else inner.alt = '';
         }
     },
 

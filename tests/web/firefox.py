@@ -31,12 +31,14 @@ user_pref("browser.aboutwelcome.enabled", false);
 
 
 class Firefox(BrowserProcess):
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, headless=True):
+        """headless=False opens a window on the display, where the platform's
+        accessibility bus reaches the page."""
         self.profile = tempfile.mkdtemp(prefix="varnolt-firefox-")
         with open(f"{self.profile}/user.js", "w") as preferences:
             preferences.write(PREFERENCES)
         self.process = subprocess.Popen(
-            [FIREFOX, "--headless", "--no-remote", "--profile", self.profile, "--remote-debugging-port", "0",
+            [FIREFOX, *(["--headless"] if headless else []), "--no-remote", "--profile", self.profile, "--remote-debugging-port", "0",
              "--width", str(width), "--height", str(height), "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True)
         address = None

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The page in Chromium as a screen reader finds it: a private session bus with
+# The page in Chromium and Firefox as a screen reader finds it: a private session bus with
 # the accessibility bus switched on, a virtual display, and
 # screen_reader_test.py reading the page's window over AT-SPI.
 # Usage: screen_reader_test.sh SITE_FOLDER

@@ -32,7 +32,7 @@ set_tests_properties(web_screens PROPERTIES TIMEOUT 180)
 # new value told as the key moves it, the readouts changed in place while the
 # timer runs, and each name read once.
 add_test(NAME web_screen_reader COMMAND ${web_dir}/screen_reader_test.sh ${PROJECT_BINARY_DIR}/site)
-set_tests_properties(web_screen_reader PROPERTIES TIMEOUT 180)
+set_tests_properties(web_screen_reader PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 # The real page as Lighthouse and axe-core judge it, at the versions that
 # tests/web/audit/package-lock.json pins, which the test installs with npm.

@@ -68,8 +68,13 @@ Object.assign(Page, {
                 node.className = 'label';
                 break;
             case Kind.CheckBox:  // check box: the whole bounds are its caption, which toggles it
-                node = document.createElement('label');
+                // Not a label element: a reader would read that as one more
+                // object named as the box.
+                node = document.createElement('div');
                 node.className = 'checkbox';
+                node.addEventListener('click', function(event) {
+                    if (event.target !== inner) inner.click();
+                });
                 inner = node.appendChild(document.createElement('input'));
                 inner.type = 'checkbox';
                 node.captionNode = node.appendChild(document.createElement('span'));

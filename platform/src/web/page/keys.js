@@ -93,12 +93,12 @@ Object.assign(Page, {
     mouseDown: function(event) {
         if (Page.ended || !event.target.closest) return;
         if (!event.target.closest('section.form')) return;
-        var control = event.target.closest('input, button, label.checkbox');
+        var control = event.target.closest('input, button, .checkbox');
         if (!control) {
             event.preventDefault();
             return;
         }
-        if (control.matches('label.checkbox')) {
+        if (control.matches('.checkbox')) {
             // The caption's press goes to the box: it takes the focus, and the
             // click that follows toggles it.
             event.preventDefault();

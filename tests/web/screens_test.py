@@ -79,6 +79,16 @@ with browser.Browser(400, 700) as page:
     expect("a tap on the box ticks it", True,
            page.evaluate("document.querySelector('[data-name=CheckBox1] input').checked"))
     page.touch(centre_of(page, "CheckBox1"))
+    # A finger on a slider's channel pages as a press of the mouse does: once
+    # for a tap, on every 500 ms while it stays (the slider is at 50 of 1..100).
+    channel = page.evaluate("(r => [r.left + r.width * 0.85, r.top + r.height / 2])"
+                            "(document.querySelector('[data-name=temp1] input').getBoundingClientRect())")
+    page.touch(channel)
+    expect("a tap on a slider's channel pages once toward the finger", 52, value_of(page, "temp1"))
+    page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[dict(zip("xy", channel))])
+    page.pump(1.25)
+    page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    expect("a touch held 1.25 s there pages three times", 58, value_of(page, "temp1"))
     x, y = page.evaluate(THUMB)
     right = page.evaluate("(r => r.right)(document.querySelector('[data-name=temp0] input').getBoundingClientRect())")
     page.touch((x, y), (x + 5, y), (right + 20, y))

@@ -19,6 +19,9 @@ Object.assign(Page, {
         input.addEventListener('input', function() {
             Page.operate('Scrolled', id, Number(input.value));
         });
+        // A finger is a pointer like the mouse: the browser's own handling of a
+        // touch on a range input, which sets it where the finger lands, is cancelled.
+        input.addEventListener('touchstart', function(event) { event.preventDefault(); }, {passive: false});
         input.addEventListener('pointerdown', function(event) {
             if (event.button !== 0 || Page.ended) return;
             event.preventDefault();

@@ -7,11 +7,15 @@ reload on the fallback clock, the page opened from a file, and the manifest
 that makes it installable; in headless Chromium over the DevTools protocol.
     hosting_test.py SITE_FOLDER"""
 
+import collections
+import functools
+import http.server
 import os
 import re
 import shutil
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -217,5 +221,53 @@ finally:
     if server.process.poll() is None:
         server.stop()
     shutil.rmtree(served, ignore_errors=True)
+
+
+class SlowLink(http.server.SimpleHTTPRequestHandler):
+    """A plain host, as python3 -m http.server serves, behind a link of
+    BYTES_PER_SECOND shared by every connection; each answer is counted by
+    path and status."""
+    BYTES_PER_SECOND = 25_000
+    link = threading.Lock()
+    free_at = 0.0
+    answers = collections.Counter()
+
+    def send_response(self, code, message=None):
+        SlowLink.answers[(self.path, code)] += 1
+        super().send_response(code, message)
+
+    def copyfile(self, source, destination):
+        while chunk := source.read(1000):
+            with SlowLink.link:
+                time.sleep(max(0.0, SlowLink.free_at - time.monotonic()))
+                SlowLink.free_at = time.monotonic() + len(chunk) / self.BYTES_PER_SECOND
+            destination.write(chunk)
+
+    def log_message(self, format, *args):
+        pass
+
+
+slow = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(SlowLink, directory=site))
+threading.Thread(target=slow.serve_forever, daemon=True).start()
+slow_url = f"http://127.0.0.1:{slow.server_address[1]}/"
+FETCHING = "document.getElementById('status').textContent.startsWith('The simulator is fetching its files')"
+
+with browser.Browser() as page:
+    page.navigate(slow_url)
+    expect("at 25 KB/s the first visit says that it fetches the site, and offers to start at once", True,
+           page.wait_for(f"{FETCHING} && !!document.querySelector('#status button')", 10))
+    expect("and the first visit ends isolated, however long the fetch takes", True,
+           page.wait_through_reloads(f"crossOriginIsolated && {SHOWN}", 120))
+    sent_twice = sorted(path for (path, code), times in SlowLink.answers.items() if code == 200 and times > 1)
+    expect("no file's bytes came twice over the link", [], sent_twice)
+    expect("the font's came once", 1, SlowLink.answers[("/LiberationSerif-Bold.ttf", 200)])
+
+with browser.Browser() as page:
+    page.navigate(slow_url)
+    page.wait_for(f"{FETCHING} && !!document.querySelector('#status button')", 10)
+    page.evaluate("document.querySelector('#status button').click()")
+    expect("asked to, the page starts while the site is still being fetched", True, page.wait_for(SHOWN, 60))
+    expect("not isolated, on the fallback clock", False, page.evaluate("crossOriginIsolated"))
+slow.shutdown()
 
 finish()

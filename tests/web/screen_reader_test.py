@@ -1,8 +1,9 @@
 """The real page in Chromium and in Firefox as a screen reader finds it
-through AT-SPI: a window on the virtual display, inside a private session bus
-whose accessibility bus is switched on (run by screen_reader_test.sh). Keys go
-in over each browser's remote protocol; what the page tells the screen reader
-is read from the bus: the objects, their values and the events it sends.
+through AT-SPI: a window on a virtual display, inside a private session bus
+whose accessibility bus is switched on (support/on_display.sh within
+support/accessibility_bus.sh). Keys go in over each browser's remote
+protocol; what the page tells the screen reader is read from the bus: the
+objects, their values and the events it sends.
     screen_reader_test.py SITE_FOLDER"""
 
 import collections

@@ -28,10 +28,13 @@ set_tests_properties(web_engines PROPERTIES TIMEOUT 600)
 add_test(NAME web_screens COMMAND ${web_python} ${web_dir}/screens_test.py ${PROJECT_BINARY_DIR}/site)
 set_tests_properties(web_screens PROPERTIES TIMEOUT 180)
 
-# The real page in Chromium as a screen reader finds it over AT-SPI: a slider's
-# new value told as the key moves it, the readouts changed in place while the
-# timer runs, and each name read once.
-add_test(NAME web_screen_reader COMMAND ${web_dir}/screen_reader_test.sh ${PROJECT_BINARY_DIR}/site)
+# The real page in Chromium and Firefox as a screen reader finds it over AT-SPI,
+# on a display and an accessibility bus of its own: a slider's new value told as
+# the key moves it, nothing told at 1 ms that a reader speaks unasked, the
+# readouts changed in place, and each name read once.
+add_test(NAME web_screen_reader
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/accessibility_bus.sh ${CMAKE_CURRENT_SOURCE_DIR}/support/on_display.sh
+            ${web_python} ${web_dir}/screen_reader_test.py ${PROJECT_BINARY_DIR}/site)
 set_tests_properties(web_screen_reader PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 # The real page as Lighthouse and axe-core judge it, at the versions that

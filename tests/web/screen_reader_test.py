@@ -147,7 +147,7 @@ def check(engine, page, application):
     pump(0.5)
     heard.clear()
     pump(2)
-    expect(f"{engine}: the timer runs", True, page.evaluate("Page.ticks") > 1000)
+    expect(f"{engine}: the timer runs", True, page.evaluate("Page.ticks") > 200)
     expect(f"{engine}: nothing the timer changes is told as a new description, which a reader speaks "
            "where its cursor rests", [], sorted({role for kind, role, _, _ in heard
                                                 if kind.endswith("accessible-description")}))

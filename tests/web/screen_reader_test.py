@@ -57,8 +57,11 @@ def pump(seconds):
 
 
 def the_form(application):
-    """The page's window on the bus: the object its heading stands in."""
-    for _ in range(100):
+    """The page's window on the bus: the object its heading stands in. A
+    browser builds its tree for the bus once a reader has asked for it, which
+    on a busy machine takes a while."""
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
         for app in pyatspi.Registry.getDesktop(0):
             if not app or app.name != application:
                 continue

@@ -67,6 +67,15 @@ LABEL_WIDTHS = """Array.from(document.querySelectorAll('.label')).map(label => {
     return [label.textContent, parseInt(label.style.width), width]; })"""
 
 
+# From now on, the page's inputs to the program are also listed in Page.sent,
+# which starts empty.
+WATCH_SENT = """(() => {
+    Page.unwatchedSend = Page.unwatchedSend || Page.send;
+    Page.sent = [];
+    Page.send = (what, ...rest) => { Page.sent.push(what); Page.unwatchedSend(what, ...rest); };
+})()"""
+
+
 def label_widths_differ(page):
     """The labels whose width is not that of their text as the page measures it."""
     settle(page)
@@ -261,11 +270,10 @@ with browser.Browser() as page:
     page.evaluate("document.querySelector('[data-name=temp2] input').focus()")
     settle(page)
     before = value_of(page, "temp3")
+    page.evaluate(WATCH_SENT)
     page.evaluate("""(() => {
-        const send = Page.send, type = key => document.activeElement.dispatchEvent(
+        const type = key => document.activeElement.dispatchEvent(
             new KeyboardEvent('keydown', {key: key, bubbles: true, cancelable: true}));
-        Page.sent = [];
-        Page.send = (what, ...rest) => { Page.sent.push(what); send(what, ...rest); };
         type('Tab');
         type('ArrowRight');
         document.querySelector('[data-name=step_knapp]').click();
@@ -276,6 +284,21 @@ with browser.Browser() as page:
            [what for what in page.evaluate("Page.sent") if what != "Focused"])
     expect("the Right went to the slider the Tab reached", [1, "temp3"],
            [value_of(page, "temp3") - before, focused(page)])
+
+    # ---- a Space held while the keys wait: one toggle for the press and its repeats
+    page.evaluate("document.querySelector('[data-name=temp7] input').focus()")
+    settle(page)
+    page.evaluate(WATCH_SENT)
+    page.evaluate("""(() => {
+        const type = (key, repeat) => document.activeElement.dispatchEvent(
+            new KeyboardEvent('keydown', {key: key, repeat: repeat, bubbles: true, cancelable: true}));
+        type('Tab', false);
+        type(' ', false);
+        for (let repeat = 0; repeat < 3; ++repeat) type(' ', true);
+    })()""")
+    settle(page)
+    expect("a Space held while the Tab's answer is awaited toggles the box it reached once",
+           ["CheckBox1", 1], [focused(page), page.evaluate("Page.sent").count("Toggled")])
 
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
 

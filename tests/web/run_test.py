@@ -136,5 +136,9 @@ with browser.Browser(width=1024, height=768) as page:
                     exit_code = int(payload)
                 else:
                     reply = serve(page, json.loads(payload))
+                    # Keys that wait for the program's answer to an earlier one go on
+                    # once it comes: the driver returns once they have gone, as a
+                    # platform's queue holds every key typed before the driver returns.
+                    page.wait_for("!Page.holding && !Page.held.length", 10)
                     page.evaluate(f"Driver.replied({json.dumps(reply)})")
 sys.exit(exit_code)

@@ -54,6 +54,9 @@ Object.assign(Page, {
             // after it wait for the answer. One on a track bar never does.
             var send = element.kind === Kind.TrackBar ? Page.operate : Page.ask;
             send('Key', id, Page.shared.OperatorKey[Page.KEYS[key.key]], {repeat: key.repeat});
+        } else if (waited && key.key === ' ' && key.repeat &&
+                   (element.kind === Kind.Button || element.kind === Kind.CheckBox)) {
+            // A held Space clicks once, at its press, as the browser's own does.
         } else if (waited && element.kind === Kind.Button && key.key === ' ') {
             Page.operate('Clicked', id);
         } else if (waited && element.kind === Kind.CheckBox && key.key === ' ') {

@@ -3,6 +3,11 @@
 
 namespace driver {
 
+void press(Key key, bool shift)
+{
+    press(key, Held{.shift = shift});
+}
+
 void press(Key key, int times)
 {
     for (int i = 0; i < times; ++i) press(key);

@@ -49,7 +49,16 @@ void wait(int milliseconds);
 
 enum class Key { Left, Right, Up, Down, PageUp, PageDown, Home, End, Tab, Space, Return };
 
-// A press and release of the key, to the control that has the focus.
+// The keys held around a press.
+struct Held {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// A press and release of the key, to the control that has the focus, with
+// the held keys pressed before it and released after.
+void press(Key key, Held held);
 void press(Key key, bool shift = false);
 void press(Key key, int times);
 // The key held down: its press, so many of the keyboard's repeats of it, as a

@@ -119,11 +119,15 @@ void wait(int milliseconds)
     QTest::qWait(milliseconds);
 }
 
-void press(Key key, bool shift)
+void press(Key key, Held held)
 {
     QWidget* target = QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
-    QTest::keyClick(target, qt_key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ShiftModifier, held.shift);
+    modifiers.setFlag(Qt::ControlModifier, held.ctrl);
+    modifiers.setFlag(Qt::AltModifier, held.alt);
+    QTest::keyClick(target, qt_key(key), modifiers);
 }
 
 void hold_key(Key key, int repeats)

@@ -190,10 +190,11 @@ void wait(int milliseconds)
     pause(milliseconds);
 }
 
-void press(Key key, bool shift)
+void press(Key key, Held held)
 {
-    call_runner(std::string("{\"do\": \"key\", \"key\": \"") + key_name(key) +
-                "\", \"shift\": " + (shift ? "true" : "false") + "}");
+    const auto flag = [](bool on) { return on ? "true" : "false"; };
+    call_runner(std::string("{\"do\": \"key\", \"key\": \"") + key_name(key) + "\", \"shift\": " +
+                flag(held.shift) + ", \"ctrl\": " + flag(held.ctrl) + ", \"alt\": " + flag(held.alt) + "}");
     pause(0);
 }
 

@@ -57,10 +57,9 @@ void settle()
     }
 }
 
-void send(std::initializer_list<INPUT> inputs)
+void send(std::vector<INPUT> inputs)
 {
-    std::vector<INPUT> sent(inputs);
-    SendInput(static_cast<UINT>(sent.size()), sent.data(), sizeof(INPUT));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     settle();
 }
 
@@ -157,15 +156,19 @@ void wait(int milliseconds)
     wait_for([] { return false; }, milliseconds);
 }
 
-void press(Key key, bool shift)
+void press(Key key, Held held)
 {
-    const WORD code = virtual_key(key);
-    if (shift) {
-        send({key_input(VK_SHIFT, false), key_input(code, false), key_input(code, true),
-              key_input(VK_SHIFT, true)});
-    } else {
-        send({key_input(code, false), key_input(code, true)});
-    }
+    std::vector<WORD> modifiers;
+    if (held.shift) modifiers.push_back(VK_SHIFT);
+    if (held.ctrl) modifiers.push_back(VK_CONTROL);
+    if (held.alt) modifiers.push_back(VK_MENU);
+    std::vector<INPUT> inputs;
+    for (WORD modifier : modifiers) inputs.push_back(key_input(modifier, false));
+    inputs.push_back(key_input(virtual_key(key), false));
+    inputs.push_back(key_input(virtual_key(key), true));
+    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
+        inputs.push_back(key_input(*modifier, true));
+    send(inputs);
 }
 
 // Key downs with no up between are the keyboard's repeats: the platform marks

@@ -28,7 +28,8 @@ KEYS = {
     "Left": ("ArrowLeft", "ArrowLeft", 37), "Up": ("ArrowUp", "ArrowUp", 38),
     "Right": ("ArrowRight", "ArrowRight", 39), "Down": ("ArrowDown", "ArrowDown", 40),
 }
-SHIFT = 8
+# The DevTools protocol's bits of the keys held with a key.
+ALT, CTRL, SHIFT = 1, 2, 8
 
 
 class PageError(Exception):
@@ -282,9 +283,9 @@ class Browser(BrowserProcess):
 
     # ---- input, as the platform delivers it
 
-    def key(self, name, shift=False, times=1):
+    def key(self, name, shift=False, times=1, ctrl=False, alt=False):
         key, code, virtual = KEYS[name]
-        modifiers = SHIFT if shift else 0
+        modifiers = (SHIFT if shift else 0) | (CTRL if ctrl else 0) | (ALT if alt else 0)
         for _ in range(times):
             down = {"type": "keyDown", "key": key, "code": code, "windowsVirtualKeyCode": virtual,
                     "nativeVirtualKeyCode": virtual, "modifiers": modifiers}

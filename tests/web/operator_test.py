@@ -280,7 +280,7 @@ with browser.Browser() as page:
     })()""")
     settle(page)
     expect("keys typed then a click at once reach the program in their order",
-           ["TabKey", "Key", "Clicked", "Now"],  # the page's word of where the focus went aside
+           ["Key", "Key", "Clicked", "Now"],  # the Tab, the Right; the page's word of where the focus went aside
            [what for what in page.evaluate("Page.sent") if what != "Focused"])
     expect("the Right went to the slider the Tab reached", [1, "temp3"],
            [value_of(page, "temp3") - before, focused(page)])

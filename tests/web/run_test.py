@@ -20,7 +20,7 @@ TIME_LIMIT = 900
 
 def serve(page, request):
     if request["do"] == "key":
-        page.key(request["key"], shift=request["shift"])
+        page.key(request["key"], shift=request["shift"], ctrl=request["ctrl"], alt=request["alt"])
         return ""
     if request["do"] == "hold key":
         page.hold_key(request["key"], request["repeats"])

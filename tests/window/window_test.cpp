@@ -409,6 +409,51 @@ INSTANTIATE_TEST_SUITE_P(
                     ArrowKey{"Up_on_the_button", "step_knapp", Key::Up, "TrackBar1"}),
     [](const testing::TestParamInfo<ArrowKey>& row) { return std::string(row.param.name); });
 
+// Keys held with Ctrl or Alt, as the platform's dialogs take them: Ctrl
+// changes nothing, and a key held with Alt is the window menu's, which the
+// form leaves alone.
+struct HeldKey {
+    const char* name;
+    const char* from;
+    Key key;
+    driver::Held held;
+    const char* to;
+    int speed_moved;
+};
+
+void PrintTo(const HeldKey& key, std::ostream* out)
+{
+    *out << key.name;
+}
+
+class KeysWithModifiers : public Focus, public testing::WithParamInterface<HeldKey> {};
+
+TEST_P(KeysWithModifiers, DoWhatTheDialogsOfThePlatformDo)
+{
+    auto& from = *dynamic_cast<TWinControl*>(Form1->FindComponent(GetParam().from));
+    driver::focus(from);
+    const int speed = Form1->TrackBar1->Position();
+    const bool ticked = Form1->CheckBox1->Checked();
+    driver::press(GetParam().key, GetParam().held);
+    EXPECT_EQ(focus_name(), GetParam().to);
+    EXPECT_EQ(Form1->TrackBar1->Position(), speed + GetParam().speed_moved);
+    EXPECT_EQ(Form1->CheckBox1->Checked(), ticked) << "no key ticked the box";
+    EXPECT_EQ(step_counter, 0) << "nor pressed the button";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, KeysWithModifiers,
+    testing::Values(
+        HeldKey{"Ctrl_Right_on_the_box", "CheckBox1", Key::Right, {.ctrl = true}, "TrackBar1", 0},
+        HeldKey{"Ctrl_Up_on_the_button", "step_knapp", Key::Up, {.ctrl = true}, "TrackBar1", 0},
+        HeldKey{"Ctrl_Tab_from_the_box", "CheckBox1", Key::Tab, {.ctrl = true}, "TrackBar1", 0},
+        HeldKey{
+            "Ctrl_Shift_Tab_from_the_box", "CheckBox1", Key::Tab, {.shift = true, .ctrl = true}, "temp7", 0},
+        HeldKey{"Ctrl_Tab_from_a_slider", "temp3", Key::Tab, {.ctrl = true}, "temp4", 0},
+        HeldKey{"Ctrl_Right_on_the_speed_slider", "TrackBar1", Key::Right, {.ctrl = true}, "TrackBar1", 1},
+        HeldKey{"Alt_Right_on_the_box", "CheckBox1", Key::Right, {.alt = true}, "CheckBox1", 0}),
+    [](const testing::TestParamInfo<HeldKey>& row) { return std::string(row.param.name); });
+
 TEST_F(Focus, TheSpeedSliderKeepsItsArrowKeys)
 {
     press_on(*Form1->TrackBar1, Key::Right);

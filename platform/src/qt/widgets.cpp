@@ -17,8 +17,8 @@
 #include <cmath>
 #include <utility>
 
-// Qt's keys by the layer's names: the backend's one table of them.
-bool hand_key_to_layer(QWidget* widget, const QKeyEvent* event)
+// Qt's keys and modifiers by the layer's names: the backend's one table of them.
+bool hand_key_to_layer(QWidget* widget, QEvent* event)
 {
     static constexpr std::pair<int, OperatorKey> keys[] = {
         {Qt::Key_Left, OperatorKey::Left},     {Qt::Key_Right, OperatorKey::Right},
@@ -26,11 +26,24 @@ bool hand_key_to_layer(QWidget* widget, const QKeyEvent* event)
         {Qt::Key_PageUp, OperatorKey::PageUp}, {Qt::Key_PageDown, OperatorKey::PageDown},
         {Qt::Key_Home, OperatorKey::Home},     {Qt::Key_End, OperatorKey::End},
         {Qt::Key_Return, OperatorKey::Enter},  {Qt::Key_Enter, OperatorKey::Enter},
+        {Qt::Key_Tab, OperatorKey::Tab},       {Qt::Key_Backtab, OperatorKey::Tab},  // Qt's Shift+Tab
     };
+    static constexpr std::pair<Qt::KeyboardModifier, KeyModifier> modifiers[] = {
+        {Qt::ShiftModifier, KeyModifier::Shift},
+        {Qt::ControlModifier, KeyModifier::Ctrl},
+        {Qt::AltModifier, KeyModifier::Alt},
+        {Qt::MetaModifier, KeyModifier::Meta},
+    };
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* pressed = static_cast<const QKeyEvent*>(event);
     auto* control = dynamic_cast<TWinControl*>(control_of(widget));
     if (!control) return false;
+    KeyModifiers held = 0;
+    for (const auto& [qt_modifier, modifier] : modifiers)
+        if (pressed->modifiers() & qt_modifier) held |= modifier_bit(modifier);
     for (const auto& [qt_key, key] : keys)
-        if (qt_key == event->key()) return PlatformInput::KeyPressed(*control, key, event->isAutoRepeat());
+        if (qt_key == pressed->key())
+            return PlatformInput::KeyPressed(*control, key, held, pressed->isAutoRepeat());
     return false;
 }
 
@@ -91,9 +104,9 @@ void TrackBarWidget::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void TrackBarWidget::keyPressEvent(QKeyEvent* event)
+bool TrackBarWidget::event(QEvent* event)
 {
-    if (!hand_key_to_layer(this, event)) QSlider::keyPressEvent(event);
+    return hand_key_to_layer(this, event) || QSlider::event(event);
 }
 
 void TrackBarWidget::paintEvent(QPaintEvent*)
@@ -115,14 +128,14 @@ void ImageWidget::paintEvent(QPaintEvent*)
     painter.drawImage(QPoint(0, 0), image);
 }
 
-void CheckBoxWidget::keyPressEvent(QKeyEvent* event)
+bool CheckBoxWidget::event(QEvent* event)
 {
-    if (!hand_key_to_layer(this, event)) QCheckBox::keyPressEvent(event);
+    return hand_key_to_layer(this, event) || QCheckBox::event(event);
 }
 
-void ButtonWidget::keyPressEvent(QKeyEvent* event)
+bool ButtonWidget::event(QEvent* event)
 {
-    if (!hand_key_to_layer(this, event)) QPushButton::keyPressEvent(event);
+    return hand_key_to_layer(this, event) || QPushButton::event(event);
 }
 
 FormWindow::FormWindow(TForm& form) : form_(form), surface_(new QWidget)
@@ -318,6 +331,8 @@ void FormWindow::update_scroll_extent()
 
 bool FormWindow::event(QEvent* event)
 {
+    // Tab where no control has the focus.
+    if (hand_key_to_layer(this, event)) return true;
     // Qt asks a window to paint what is marked by an update request to it. One
     // that comes within a frame of the last paint waits for the next frame; by
     // then more may be marked, and all of it is painted at once.

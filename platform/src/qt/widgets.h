@@ -16,9 +16,11 @@
 #include <map>
 #include <vector>
 
-// Hands a key pressed on a control's widget to the layer, named by the one
-// table of Qt's keys: whether the layer took it.
-bool hand_key_to_layer(QWidget* widget, const QKeyEvent* event);
+// Hands a key pressed on a control's widget (Tab also on a form's window) to
+// the layer, named by the one table of Qt's keys, with the keys held with it,
+// before Qt's own handling sees it: whether the layer took it. Qt's would take
+// Tab and Shift+Tab to its own focus chain.
+bool hand_key_to_layer(QWidget* widget, QEvent* event);
 
 // A slider whose keys, wheel and presses on the channel go to the layer; a
 // press on the thumb drags it, as Qt's does. It can leave out its thumb while
@@ -29,7 +31,7 @@ public:
     bool thumb_visible = true;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -88,7 +90,7 @@ public:
 
 protected:
     bool hitButton(const QPoint& position) const override { return rect().contains(position); }
-    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 // A push button whose keys go to the layer first: Qt's buttons would move the
@@ -98,7 +100,7 @@ public:
     explicit ButtonWidget(QWidget* parent = nullptr) : QPushButton(parent) {}
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 // A form's top-level window: a scroll area around the form's surface, which
@@ -140,7 +142,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    // Tab and Shift+Tab follow the form's focus order.
+    // The keys never reach Qt's own focus chain (hand_key_to_layer); a move
+    // along it that Qt asks for itself follows the form's focus order too.
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
 

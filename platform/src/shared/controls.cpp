@@ -251,8 +251,16 @@ void PlatformInput::Scroll(TTrackBar& bar, ScrollAction action)
     Scrolled(bar, target);
 }
 
-bool PlatformInput::KeyPressed(TWinControl& control, OperatorKey key, bool repeat)
+bool PlatformInput::KeyPressed(TWinControl& control, OperatorKey key, KeyModifiers held, bool repeat)
 {
+    if (held & PLATFORM_MODIFIERS) return true;  // the window menu's or the desktop's: no control's
+    if (key == OperatorKey::Tab) {
+        // Ctrl+Tab walks the stops as Tab does, as the platform's dialogs have it.
+        const TForm* form = layer::FormOf(control);
+        if (!form) return false;
+        TabKey(*form, &control == form ? nullptr : &control, !(held & modifier_bit(KeyModifier::Shift)));
+        return true;
+    }
     if (auto* bar = dynamic_cast<TTrackBar*>(&control)) {
         static constexpr std::pair<OperatorKey, ScrollAction> actions[] = {
             {OperatorKey::Left, ScrollAction::LineUp},    {OperatorKey::Up, ScrollAction::LineUp},
@@ -381,9 +389,9 @@ void PlatformInput::ArrowKey(TWinControl& from, bool forward)
     backend::MoveFocus(*stops[forward ? (index + 1) % count : (index + count - 1) % count]);
 }
 
-void PlatformInput::TabKey(TForm& form, const TWinControl* focused, bool forward)
+void PlatformInput::TabKey(const TForm& form, const TWinControl* focused, bool forward)
 {
-    const std::vector<TWinControl*>& order = form.FocusOrder();
+    const std::vector<TWinControl*> order = form.FocusOrder();
     const std::size_t count = order.size();
     if (count == 0) return;
     const auto found = std::find(order.begin(), order.end(), focused);

@@ -20,12 +20,17 @@ struct PlatformInput {
     static void Scrolled(TTrackBar& bar, int position);
     // A scroll action: Left, Up, Page Up and the wheel turned away move toward Min.
     static void Scroll(TTrackBar& bar, ScrollAction action);
-    // A key pressed on the control that has the focus, repeat when the key is
-    // held: whether the layer took it. One it leaves goes on to the platform's
-    // own control. On a track bar the arrows move a line, Page Up and Page Down
-    // a page, Home and End to an end; on a check box or a button the arrows
-    // move the focus (ArrowKey); Enter clicks a button once per press.
-    static bool KeyPressed(TWinControl& control, OperatorKey key, bool repeat);
+    // A key pressed on the control that has the focus (for Tab, on the form
+    // where none of its controls has it), with the keys held with it, repeat
+    // when the key is held: whether the layer took it. One it leaves goes on
+    // to the platform's own control. A key held with one of the
+    // PLATFORM_MODIFIERS does nothing on the form, as in the platform's
+    // dialogs, and no control gets it; Ctrl changes nothing. Tab and
+    // Shift+Tab walk the form's stops (TabKey). On a track bar the arrows move
+    // a line, Page Up and Page Down a page, Home and End to an end; on a check
+    // box or a button the arrows move the focus (ArrowKey); Enter clicks a
+    // button once per press.
+    static bool KeyPressed(TWinControl& control, OperatorKey key, KeyModifiers held, bool repeat);
     // A press of the left button on a track bar's channel beside the thumb,
     // with the position under the pointer: it pages toward it at once, and
     // while it is held on every PAGE_REPEAT_MILLISECONDS until the thumb has
@@ -39,7 +44,7 @@ struct PlatformInput {
     // The wheel turned by delta, in WHEEL_NOTCH parts of a notch as the desktop
     // platforms count it (positive away from the operator): a wheel of fine
     // steps sends parts, which add up, and each whole notch scrolls once.
-    static constexpr int WHEEL_NOTCH = 120;
+    static constexpr int WHEEL_NOTCH = ::WHEEL_NOTCH;
     static void WheelTurned(TTrackBar& bar, int delta);
     static void Toggled(TCheckBox& box, bool checked);
     static void Clicked(TButton& button);
@@ -51,7 +56,7 @@ struct PlatformInput {
     // focus order, wrapping; from outside the order, Tab goes to its first stop
     // and Shift+Tab to its last. focused is the control that has the focus, if
     // any.
-    static void TabKey(TForm& form, const TWinControl* focused, bool forward);
+    static void TabKey(const TForm& form, const TWinControl* focused, bool forward);
     // The platform closed a form's window, at the operator's hand or by Close:
     // closing the application's main form ends Run.
     static void FormClosed(TForm& form);

@@ -23,17 +23,18 @@ int element_of(const TControl& control)
 }
 
 // A lamp place is told to a screen reader by its first image, in the layer's
-// words, or left out while it shows nothing ("empty"); the images over it are
-// left out ("over").
+// words, or left out while it shows nothing (empty); the images over it are
+// left out (over).
 void tell_place(const TImage& image)
 {
     const accessibility::ImagePlace place = accessibility::PlaceOf(image);
     if (place.first && place.first != &image) {
-        put_text(element_of(image), PageProperty::Place, "over");
+        put_text<PageProperty::Place>(element_of(image), text_of(PlaceState::over));
         tell_place(*place.first);
         return;
     }
-    put_text(element_of(image), PageProperty::Place, place.shown ? accessibility::StateOf(place) : "empty");
+    put_text<PageProperty::Place>(element_of(image),
+                                  place.shown ? accessibility::StateOf(place) : text_of(PlaceState::empty));
 }
 
 void tell_places_in(const TWinControl* parent)
@@ -84,13 +85,13 @@ void backend::ShowParent(TControl& control, TWinControl* before)
 
 void backend::ShowBounds(TControl& control)
 {
-    put(element_of(control), PageProperty::Bounds,
-        {control.Left(), control.Top(), control.Width(), control.Height()});
+    put<PageProperty::Bounds>(element_of(control), control.Left(), control.Top(), control.Width(),
+                              control.Height());
 }
 
 void backend::ShowVisible(TControl& control)
 {
-    put(element_of(control), PageProperty::Visible, {control.Visible()});
+    put<PageProperty::Visible>(element_of(control), control.Visible());
     if (auto* image = dynamic_cast<TImage*>(&control); image && control.Parent()) tell_place(*image);
 }
 
@@ -107,7 +108,7 @@ void backend::ShowCaption(TControl& control)
 extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_send_due_captions()
 {
     for (const DueCaption& due : std::exchange(due_captions(), {}))
-        put_text(due.element, PageProperty::Text, due.control->Caption().c_str());
+        put_text<PageProperty::Text>(due.element, due.control->Caption().c_str());
 }
 
 void backend::ShowName(TControl& control)
@@ -117,7 +118,7 @@ void backend::ShowName(TControl& control)
 
 void backend::ShowAccessibleName(const TControl& control, const std::string& name)
 {
-    put_text(element_of(control), PageProperty::AccessibleName, name.c_str());
+    put_text<PageProperty::AccessibleName>(element_of(control), name.c_str());
 }
 
 void backend::MoveFocus(TWinControl& control)
@@ -149,9 +150,8 @@ void show_track_bar(const TTrackBar& bar)
                             : bar.TickMarks() == tmBottomRight ? TickPlace::TicksBelow
                             : bar.TickMarks() == tmTopLeft     ? TickPlace::TicksAbove
                                                                : TickPlace::TicksBoth;
-    put(element_of(bar), PageProperty::Range,
-        {bar.Min(), bar.Max(), bar.Frequency(), bar.Orientation() == trVertical, static_cast<int>(ticks),
-         bar.SliderVisible()});
+    put<PageProperty::Range>(element_of(bar), bar.Min(), bar.Max(), bar.Frequency(),
+                             bar.Orientation() == trVertical, static_cast<int>(ticks), bar.SliderVisible());
 }
 }  // namespace
 
@@ -163,7 +163,7 @@ void backend::ShowRange(TTrackBar& bar)
 // its own.
 void backend::ShowPosition(TTrackBar& bar)
 {
-    put(element_of(bar), PageProperty::Position, {bar.Position()});
+    put<PageProperty::Position>(element_of(bar), bar.Position());
 }
 void backend::ShowLook(TTrackBar& bar)
 {
@@ -200,7 +200,7 @@ int page_picture(const BitmapPixels& shown)
 
 void backend::ShowPicture(TImage& image, BitmapPixels shown)
 {
-    put(element_of(image), PageProperty::Picture, {shown.pixels.empty() ? -1 : page_picture(shown)});
+    put<PageProperty::Picture>(element_of(image), shown.pixels.empty() ? -1 : page_picture(shown));
 }
 
 // ---------------------------------------------------------------------------
@@ -214,7 +214,7 @@ ControlHandle* backend::MakeLabel(TLabel& label)
 // control with its name: the page hides the label from it.
 void backend::ShowNamesControl(const TLabel& label, const TControl* control)
 {
-    put(element_of(label), PageProperty::NamesControl, {control ? element_of(*control) : 0});
+    put<PageProperty::NamesControl>(element_of(label), control ? element_of(*control) : 0);
 }
 
 ControlHandle* backend::MakeCheckBox(TCheckBox& box)
@@ -224,64 +224,12 @@ ControlHandle* backend::MakeCheckBox(TCheckBox& box)
 
 void backend::ShowChecked(TCheckBox& box)
 {
-    put(element_of(box), PageProperty::Checked, {box.Checked()});
+    put<PageProperty::Checked>(element_of(box), box.Checked());
 }
 
 ControlHandle* backend::MakeButton(TButton& button)
 {
     return new ControlHandle(ElementKind::Button, button);
-}
-
-// ---------------------------------------------------------------------------
-// The operator's input, from the page.
-
-// A key on the control that has the focus, named by the page's table.
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_key_pressed(TWinControl* control, int key, int repeat)
-{
-    PlatformInput::KeyPressed(*control, static_cast<OperatorKey>(key), repeat != 0);
-}
-
-// The wheel, in the layer's parts of a notch.
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_wheel_turned(TTrackBar* bar, int delta)
-{
-    PlatformInput::WheelTurned(*bar, delta);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_channel_pressed(TTrackBar* bar, int under)
-{
-    PlatformInput::ChannelPressed(*bar, under);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_channel_moved(TTrackBar* bar, int under, int in_row)
-{
-    PlatformInput::ChannelMoved(*bar, in_row ? std::optional(under) : std::nullopt);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_channel_released(TTrackBar* bar)
-{
-    PlatformInput::ChannelReleased(*bar);
-}
-
-// The thumb dragged, or the value set by an assistive technology.
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_track_bar_moved(TTrackBar* bar, int position)
-{
-    PlatformInput::Scrolled(*bar, position);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_check_box_toggled(TCheckBox* box, int checked)
-{
-    PlatformInput::Toggled(*box, checked != 0);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_button_clicked(TButton* button)
-{
-    PlatformInput::Clicked(*button);
-}
-
-// Tab or Shift+Tab in a form; focused is null when no control of it has the focus.
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_tab_key(TForm* form, TWinControl* focused, int forward)
-{
-    PlatformInput::TabKey(*form, focused, forward != 0);
 }
 
 // The names and numbers the page shares with the layer, as JSON: each table an
@@ -317,17 +265,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* varnolt_page_names()
         VARNOLT_PAGE_PROPERTIES(VARNOLT_NAME)
         table("PageInput");
         VARNOLT_PAGE_INPUTS(VARNOLT_NAME)
+        table("KeyModifier");
+        VARNOLT_KEY_MODIFIERS(VARNOLT_NAME)
+        table("PlaceState");
+        VARNOLT_PLACE_STATES(VARNOLT_NAME)
         table("PageCallFields");
         VARNOLT_PAGE_CALLS(VARNOLT_FIELDS)
         table("PagePropertyFields");
         VARNOLT_PAGE_PROPERTIES(VARNOLT_FIELDS)
+        table("PageInputFields");
+        VARNOLT_PAGE_INPUTS(VARNOLT_FIELDS)
 #undef VARNOLT_FIELDS
 #undef VARNOLT_NAME
         json.back() = '}';
-        return json + ",\"THUMB_WIDTH\":" + std::to_string(THUMB_WIDTH) +
-               ",\"FRAME_BORDER\":" + std::to_string(FRAME_BORDER) +
-               ",\"CAPTION_HEIGHT\":" + std::to_string(CAPTION_HEIGHT) +
-               ",\"PAGE_FRAME_MILLISECONDS\":" + std::to_string(PAGE_FRAME_MILLISECONDS) + "}";
+#define VARNOLT_CONSTANT(name, value) json += ",\"" #name "\":" + std::to_string(name);
+        VARNOLT_PAGE_CONSTANTS(VARNOLT_CONSTANT)
+#undef VARNOLT_CONSTANT
+        return json + ",\"PLATFORM_MODIFIERS\":" + std::to_string(PLATFORM_MODIFIERS) + "}";
     }();
     return names.c_str();
 }

@@ -118,8 +118,8 @@ ControlHandle* backend::MakeForm(TForm& form)
 
 void backend::ShowLook(TForm& form)
 {
-    put_text(element_of(form), PageProperty::Color, css_colour(form.FormLook().colour));
-    put_text(element_of(form), PageProperty::Font, font_of(&form).c_str());
+    put_text<PageProperty::Color>(element_of(form), css_colour(form.FormLook().colour));
+    put_text<PageProperty::Font>(element_of(form), font_of(&form).c_str());
 }
 
 void backend::FormLoaded(TForm&) {}
@@ -201,7 +201,7 @@ void backend::ShowErrorBox(const std::string& title, const std::string& text, st
     if (page_wait) page_wait([] { return !report_closed; });
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_report_closed()
+void report_closed_by_operator()
 {
     if (auto closed = std::exchange(report_closed, nullptr)) closed();
     end_if_done();

@@ -2,9 +2,6 @@
 // shows the state the layer keeps. Private to the layer.
 #pragma once
 
-#include <initializer_list>
-#include <iterator>
-
 #include "page_names.h"
 #include "platform/controls.h"
 
@@ -39,14 +36,21 @@ void web_program_ended();
 const char* web_program_name();
 }
 
-// A property of the element, its values in the order of its fields.
-inline void put(int element, PageProperty property, std::initializer_list<int> values)
+// A property of the element, its values in the order of its fields: as many
+// as the table gives it, which the compiler checks.
+template <PageProperty property, typename... Values>
+void put(int element, Values... values)
 {
-    web_element_put_numbers(element, static_cast<int>(property), std::data(values),
-                            static_cast<int>(values.size()));
+    static_assert(sizeof...(Values) == PAGE_PROPERTY_FIELDS[static_cast<int>(property)],
+                  "a property's values, one for each of its fields in VARNOLT_PAGE_PROPERTIES");
+    const int numbers[] = {static_cast<int>(values)...};
+    web_element_put_numbers(element, static_cast<int>(property), numbers,
+                            static_cast<int>(sizeof...(Values)));
 }
-inline void put_text(int element, PageProperty property, const char* text)
+template <PageProperty property>
+void put_text(int element, const char* text)
 {
+    static_assert(PAGE_PROPERTY_FIELDS[static_cast<int>(property)] == 1, "a text property has one field");
     web_element_put_text(element, static_cast<int>(property), text);
 }
 
@@ -67,4 +71,6 @@ struct ControlHandle {
 // has ended (start-up returned, or the main form was closed) and no report is
 // open any more.
 void set_program_end(void (*end)());
+// The operator closed the report on the page.
+void report_closed_by_operator();
 void end_program_when_reports_closed();

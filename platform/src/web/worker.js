@@ -17,6 +17,8 @@
 
 mergeInto(LibraryManager.library, {
     $Program__postset: 'Program.init();',
+    // The layer's side of the inputs, which nothing but the page calls.
+    $Program__deps: ['varnolt_page_input', 'varnolt_page_input_values'],
     $Program: {
         controls: [null],        // by element id: the control's address; 0 is none, no id is used twice
         calls: [],               // for the page, in order: [call, ...arguments]
@@ -54,31 +56,19 @@ mergeInto(LibraryManager.library, {
         receive: function(message) {
             if (message.start) return Program.start(message.start);
             if (message.input === undefined) return;
-            var Input = Program.names().PageInput;
-            var control = Program.controls[message.element];
+            var fields = Program.fields('PageInput')[message.input];
+            var input = Program.named(fields, message.values);
             // Input on an element gone meanwhile, or after the end, is dropped.
-            var live = !Program.ended && (!message.element || control);
-            switch (live ? message.input : -1) {
-                case Input.Hidden:
-                    Program.hidden = !!message.value;
-                    if (Program.properties.size || Program.captionsDue) Program.sendWhenDue();
-                    break;
-                case Input.Focused: Program.focused = message.element; break;
-                case Input.Key: _varnolt_key_pressed(control, message.value, message.repeat ? 1 : 0); break;
-                case Input.Wheel: _varnolt_wheel_turned(control, message.value); break;
-                case Input.ChannelPressed: _varnolt_channel_pressed(control, message.value); break;
-                case Input.ChannelMoved: _varnolt_channel_moved(control, message.value, message.inRow ? 1 : 0); break;
-                case Input.ChannelReleased: _varnolt_channel_released(control); break;
-                case Input.Scrolled: _varnolt_track_bar_moved(control, message.value); break;
-                case Input.Toggled: _varnolt_check_box_toggled(control, message.value); break;
-                case Input.Clicked: _varnolt_button_clicked(control); break;
-                case Input.TabKey:
-                    _varnolt_tab_key(control, Program.controls[message.focused] || 0, message.value);
-                    break;
-                case Input.ReportClosed:
-                    Program.reportOpen = false;
-                    _varnolt_report_closed();
-                    break;
+            var live = fields && !Program.ended && (!input.element || Program.controls[input.element]);
+            if (live) {
+                var here = Program.inputsHere[Program.nameOf('PageInput', message.input)];
+                if (here) here(input);
+                // The layer reads the values in the order of the fields, an element as its control.
+                var values = (Program.inputValues || (Program.inputValues = _varnolt_page_input_values())) >> 2;
+                fields.forEach(function(field, i) {
+                    HEAP32[values + i] = field === 'element' ? Program.controls[input.element] : input[field];
+                });
+                _varnolt_page_input(message.input);
             }
             // The operator's input and Now are answered at once, with all they changed:
             // the page has asked for the frame that shows it, and keys that may move
@@ -87,6 +77,41 @@ mergeInto(LibraryManager.library, {
                 Program.answer = message.serial;
                 Program.send();
             }
+        },
+
+        // What the worker itself does with an input, beside what the layer does.
+        inputsHere: {
+            Hidden: function(input) {
+                Program.hidden = !!input.hidden;
+                if (Program.properties.size || Program.captionsDue) Program.sendWhenDue();
+            },
+            Focused: function(input) { Program.focused = input.element; },
+            ReportClosed: function() { Program.reportOpen = false; },
+        },
+
+        // By number, the names of the fields of each entry of a table of
+        // page_names.h (PageCall, PageProperty, PageInput), in the order their
+        // values go.
+        fieldTables: {},
+        fields: function(table) {
+            var known = Program.fieldTables[table];
+            if (known) return known;
+            var names = Program.names(), numbers = names[table], all = names[table + 'Fields'];
+            known = Program.fieldTables[table] = [];
+            for (var name in numbers) {
+                known[numbers[name]] = all[name] ? all[name].split(/\s*,\s*/) : [];
+            }
+            return known;
+        },
+        nameOf: function(table, number) {
+            var numbers = Program.names()[table];
+            for (var name in numbers) if (numbers[name] === number) return name;
+            return undefined;
+        },
+        named: function(fields, values) {
+            var named = {};
+            (fields || []).forEach(function(field, i) { named[field] = values ? values[i] : undefined; });
+            return named;
         },
 
         start: function(start) {
@@ -100,7 +125,18 @@ mergeInto(LibraryManager.library, {
 
         // ---- What goes to the page
 
-        call: function(call) {
+        // A call, its fields' values by name: all of the call's fields and
+        // no other, which go in the order of its fields.
+        call: function(name, values) {
+            var number = Program.names().PageCall[name], fields = Program.fields('PageCall')[number];
+            if (!fields || Object.keys(values || {}).length !== fields.length) {
+                throw new Error('the page call ' + name + ' is not of its fields ' + fields);
+            }
+            var call = [number];
+            fields.forEach(function(field) {
+                if (!(field in values)) throw new Error('the page call ' + name + ' lacks its field ' + field);
+                call.push(values[field]);
+            });
             Program.calls.push(call);
             Program.sendSoon();  // calls are rare, and the page puts them in at once
         },
@@ -268,7 +304,7 @@ mergeInto(LibraryManager.library, {
     web_element_make: function(kind, control) {
         var id = Program.controls.length;
         Program.controls.push(control);
-        Program.call([Program.names().PageCall.Make, id, kind]);
+        Program.call('Make', {element: id, kind: kind});
         return id;
     },
 
@@ -277,14 +313,14 @@ mergeInto(LibraryManager.library, {
         Program.controls[id] = null;
         Program.properties.delete(id);
         if (Program.focused === id) Program.focused = 0;
-        Program.call([Program.names().PageCall.Remove, id]);
+        Program.call('Remove', {element: id});
     },
 
     web_element_set_parent__deps: ['$Program'],
-    web_element_set_parent: function(id, parent) { Program.call([Program.names().PageCall.Parent, id, parent]); },
+    web_element_set_parent: function(id, parent) { Program.call('Parent', {element: id, parent: parent}); },
 
     web_element_set_name__deps: ['$Program'],
-    web_element_set_name: function(id, name) { Program.call([Program.names().PageCall.Name, id, UTF8ToString(name)]); },
+    web_element_set_name: function(id, name) { Program.call('Name', {element: id, name: UTF8ToString(name)}); },
 
     // A property of an element, its values in the order of its fields
     // (page_names.h), by which the page names them.
@@ -308,20 +344,20 @@ mergeInto(LibraryManager.library, {
     web_picture_make: function(pixels, width, height) {
         var bytes = HEAPU8.slice(pixels, pixels + 4 * width * height);
         Program.transfer.push(bytes.buffer);
-        Program.call([Program.names().PageCall.Picture, Program.pictureCount, width, height, bytes]);
+        Program.call('Picture', {picture: Program.pictureCount, width: width, height: height, pixels: bytes});
         return Program.pictureCount++;
     },
 
     web_form_show__deps: ['$Program'],
-    web_form_show: function(form, first) { Program.call([Program.names().PageCall.ShowForm, form, first]); },
+    web_form_show: function(form, first) { Program.call('ShowForm', {element: form, first_focus: first}); },
 
     web_form_hide__deps: ['$Program'],
-    web_form_hide: function(form) { Program.call([Program.names().PageCall.HideForm, form]); },
+    web_form_hide: function(form) { Program.call('HideForm', {element: form}); },
 
     web_focus__deps: ['$Program'],
     web_focus: function(id) {
         Program.focused = id;
-        Program.call([Program.names().PageCall.Focus, id]);
+        Program.call('Focus', {element: id});
     },
 
 
@@ -352,7 +388,7 @@ mergeInto(LibraryManager.library, {
     web_show_report__deps: ['$Program'],
     web_show_report: function(title, text) {
         Program.reportOpen = true;
-        Program.call([Program.names().PageCall.Report, UTF8ToString(title), UTF8ToString(text)]);
+        Program.call('Report', {title: UTF8ToString(title), text: UTF8ToString(text)});
     },
 
     web_clock_open__deps: ['$Program'],
@@ -401,6 +437,6 @@ mergeInto(LibraryManager.library, {
     web_program_ended: function() {
         Program.ended = true;
         Program.slots = [];
-        Program.call([Program.names().PageCall.End]);
+        Program.call('End', {});
     },
 });

@@ -120,43 +120,49 @@ std::optional<OperatorKey> operator_key(WPARAM virtual_key)
         {VK_LEFT, OperatorKey::Left}, {VK_RIGHT, OperatorKey::Right},  {VK_UP, OperatorKey::Up},
         {VK_DOWN, OperatorKey::Down}, {VK_PRIOR, OperatorKey::PageUp}, {VK_NEXT, OperatorKey::PageDown},
         {VK_HOME, OperatorKey::Home}, {VK_END, OperatorKey::End},      {VK_RETURN, OperatorKey::Enter},
+        {VK_TAB, OperatorKey::Tab},
     };
     for (const auto& [platform_key, key] : keys)
         if (platform_key == virtual_key) return key;
     return std::nullopt;
 }
 
-// A key on a control goes to the layer, which decides what it does, before
-// the platform's keyboard navigation sees it: that would move the focus by the
-// arrows only in a dialog, and take Enter as the window's OK command. The
-// platform's trackbar takes its keys itself. Whether the key was taken.
-bool key_taken_by_layer(const MSG& message)
+// The keys held with the one pressed, as the layer names them.
+KeyModifiers held_modifiers()
 {
-    if (message.message != WM_KEYDOWN) return false;
-    const std::optional<OperatorKey> key = operator_key(message.wParam);
-    TWinControl* control = layer_control_of(message.hwnd);
-    if (!key || !control || dynamic_cast<TTrackBar*>(control)) return false;
-    const bool repeat = (message.lParam & (1 << 30)) != 0;  // the key was down already
-    return PlatformInput::KeyPressed(*control, *key, repeat);
+    static constexpr std::pair<int, KeyModifier> modifiers[] = {
+        {VK_SHIFT, KeyModifier::Shift}, {VK_CONTROL, KeyModifier::Ctrl}, {VK_MENU, KeyModifier::Alt},
+        {VK_LWIN, KeyModifier::Meta},   {VK_RWIN, KeyModifier::Meta},
+    };
+    KeyModifiers held = 0;
+    for (const auto& [virtual_key, modifier] : modifiers)
+        if (GetKeyState(virtual_key) < 0) held |= modifier_bit(modifier);
+    return held;
 }
 
-// Tab and Shift+Tab move the focus through the form's focus order. Whether the
-// key was taken.
-bool tab_moved_focus(const MSG& message)
+// A key on a control, and Tab anywhere in a form, goes to the layer, which
+// decides what it does, before the platform's keyboard navigation sees it:
+// that would move the focus by the arrows only in a dialog, take Enter as the
+// window's OK command, and walk its own order of stops. A key held with Alt
+// comes as a system key, the window menu's. The platform's trackbar takes its
+// other keys itself. Whether the key was taken.
+bool key_taken_by_layer(const MSG& message)
 {
-    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !message.hwnd) return false;
-    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-    auto* form = dynamic_cast<TForm*>(layer_control_of(GetAncestor(message.hwnd, GA_ROOT)));
-    if (!form) return false;
-    PlatformInput::TabKey(*form, layer_control_of(GetFocus()), GetKeyState(VK_SHIFT) >= 0);
-    return true;
+    if ((message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || !message.hwnd) return false;
+    const std::optional<OperatorKey> key = operator_key(message.wParam);
+    if (!key) return false;
+    TWinControl* control = layer_control_of(message.hwnd);
+    if (*key == OperatorKey::Tab && !control) control = layer_control_of(GetAncestor(message.hwnd, GA_ROOT));
+    if (!control || (*key != OperatorKey::Tab && dynamic_cast<TTrackBar*>(control))) return false;
+    const bool repeat = (message.lParam & (1 << 30)) != 0;  // the key was down already
+    return PlatformInput::KeyPressed(*control, *key, held_modifiers(), repeat);
 }
 
 // Hands a message on, through the keyboard navigation (Tab, arrows, Enter) of
 // the window it belongs to.
 void dispatch(MSG& message)
 {
-    if (tab_moved_focus(message) || key_taken_by_layer(message)) return;
+    if (key_taken_by_layer(message)) return;
     const HWND window = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
     if (!window || !IsDialogMessageW(window, &message)) {
         TranslateMessage(&message);

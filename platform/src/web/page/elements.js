@@ -80,7 +80,7 @@ Object.assign(Page, {
                 node.captionNode = node.appendChild(document.createElement('span'));
                 node.captionNode.setAttribute('aria-hidden', 'true');  // the box's name already
                 inner.addEventListener('change', function() {
-                    Page.operate('Toggled', id, inner.checked ? 1 : 0);
+                    Page.operate('Toggled', {element: id, checked: inner.checked ? 1 : 0});
                 });
                 break;
             case Kind.Button:
@@ -89,7 +89,7 @@ Object.assign(Page, {
                 node.type = 'button';
                 node.captionNode = node;
                 node.addEventListener('click', function() {
-                    Page.afterHeldKeys(function() { Page.operate('Clicked', id); });
+                    Page.afterHeldKeys(function() { Page.operate('Clicked', {element: id}); });
                 });
                 break;
         }

@@ -55,7 +55,7 @@ Object.assign(Page, {
         var serial = ++Page.serial;
         return new Promise(function(done) {
             Page.syncs.push({serial: serial, done: done});
-            Page.send('Now', 0, 0, {serial: serial});
+            Page.send('Now', {}, serial);
         });
     },
 });

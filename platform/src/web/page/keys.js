@@ -1,7 +1,8 @@
-// The keys, and presses on what takes no focus. Tab and Shift+Tab are the
-// layer's: it walks the form's focus stops, and nothing else on the page takes
-// the focus. Every other key of the layer's table goes to the program, which
-// decides what it does. A key that may move the focus is answered by the
+// The keys, and presses on what takes no focus. Every key of the layer's table
+// goes to the program, which decides what it does, with the keys held with it:
+// Tab and Shift+Tab walk the form's focus stops, and nothing else on the page
+// takes the focus. Keys held with one of the platform's modifiers stay the
+// browser's, as the layer leaves them to the platform. A key that may move the focus is answered by the
 // program a moment later: the keys that come meanwhile wait, and go where the
 // focus then is, as a message queue hands them on.
 'use strict';
@@ -11,9 +12,9 @@ Object.assign(Page, {
     holding: 0,   // the serial of the input that may move it, until answered
 
     keyDown: function(event) {
-        if (Page.ended || event.altKey || event.ctrlKey || event.metaKey) return;
-        if (document.querySelector('dialog[open]')) return;
-        var key = {key: event.key, shift: event.shiftKey, repeat: event.repeat};
+        if (Page.ended || !Page.shared || document.querySelector('dialog[open]')) return;
+        var key = {key: event.key, modifiers: Page.modifiersOf(event), repeat: event.repeat};
+        if (key.modifiers & Page.shared.PLATFORM_MODIFIERS) return;
         if (Page.holding) {
             if (!Page.takesKey(document.activeElement, key.key)) return;
             Page.held.push(key);
@@ -32,36 +33,47 @@ Object.assign(Page, {
 
     // The browser's keys by the layer's names: the page's one table of them.
     KEYS: {ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down', PageUp: 'PageUp',
-           PageDown: 'PageDown', Home: 'Home', End: 'End', Enter: 'Enter'},
+           PageDown: 'PageDown', Home: 'Home', End: 'End', Enter: 'Enter', Tab: 'Tab'},
+    MODIFIERS: {Shift: 'shiftKey', Ctrl: 'ctrlKey', Alt: 'altKey', Meta: 'metaKey'},
+
+    // The keys held with the event's, as the layer's set of them.
+    modifiersOf: function(event) {
+        var held = 0;
+        for (var name in Page.MODIFIERS) {
+            if (event[Page.MODIFIERS[name]]) held |= 1 << Page.shared.KeyModifier[name];
+        }
+        return held;
+    },
 
     // Hands the key on target to the program; whether it was the program's.
     // Space on a button or a check box is the browser's own to turn into a
     // click, but not once it has waited.
     key: function(target, key, waited) {
         var Kind = Page.shared.ElementKind;
-        if (key.key === 'Tab') {
-            var form = target && target.closest('section.form');
-            if (!form) form = document.querySelector('section.form:not([hidden])');
-            if (!form) return false;
-            var focused = target && form.contains(target) && Page.elements[target.varnoltId];
-            Page.ask('TabKey', form.varnoltId, key.shift ? 0 : 1, {focused: focused ? target.varnoltId : 0});
-            return true;
-        }
         var id = target && target.varnoltId, element = Page.elements[id];
+        if (key.key === 'Tab' && !element) {
+            // From outside the controls Tab goes to the form, which gives its first stop.
+            var form = (target && target.closest && target.closest('section.form')) ||
+                       document.querySelector('section.form:not([hidden])');
+            if (!form) return false;
+            id = form.varnoltId;
+            element = Page.elements[id];
+        }
         if (!element) return false;
         if (key.key in Page.KEYS) {
-            // A key on a check box or a button may move the focus: the keys
-            // after it wait for the answer. One on a track bar never does.
-            var send = element.kind === Kind.TrackBar ? Page.operate : Page.ask;
-            send('Key', id, Page.shared.OperatorKey[Page.KEYS[key.key]], {repeat: key.repeat});
+            // Tab, and a key on a check box or a button, may move the focus: the
+            // keys after it wait for the answer. One on a track bar never does.
+            var send = element.kind === Kind.TrackBar && key.key !== 'Tab' ? Page.operate : Page.ask;
+            send('Key', {element: id, key: Page.shared.OperatorKey[Page.KEYS[key.key]], modifiers: key.modifiers,
+                         repeat: key.repeat ? 1 : 0});
         } else if (waited && key.key === ' ' && key.repeat &&
                    (element.kind === Kind.Button || element.kind === Kind.CheckBox)) {
             // A held Space clicks once, at its press, as the browser's own does.
         } else if (waited && element.kind === Kind.Button && key.key === ' ') {
-            Page.operate('Clicked', id);
+            Page.operate('Clicked', {element: id});
         } else if (waited && element.kind === Kind.CheckBox && key.key === ' ') {
             var due = Page.pending.get(id), checked = due && due[Page.shared.PageProperty.Checked];
-            Page.operate('Toggled', id, (checked ? checked.checked : element.inner.checked) ? 0 : 1);
+            Page.operate('Toggled', {element: id, checked: (checked ? checked.checked : element.inner.checked) ? 0 : 1});
         } else {
             return false;
         }
@@ -69,8 +81,8 @@ Object.assign(Page, {
     },
 
     // Input that may move the focus: the keys wait until the program has answered.
-    ask: function(what, element, value, more) {
-        Page.holding = Page.operate(what, element, value, more);
+    ask: function(what, fields) {
+        Page.holding = Page.operate(what, fields);
     },
 
     // Once the program has answered, the keys that waited go on, until one of

@@ -44,7 +44,7 @@ var Page = {
         document.addEventListener('mousedown', function(event) { Page.mouseDown(event); }, true);
         document.addEventListener('focusin', function() { Page.tellFocus(); });
         addEventListener('resize', function() { Page.fit(); });
-        document.addEventListener('visibilitychange', function() { Page.send('Hidden', 0, document.hidden ? 1 : 0); });
+        document.addEventListener('visibilitychange', function() { Page.send('Hidden', {hidden: document.hidden ? 1 : 0}); });
         var worker = Page.worker = new Worker(address);
         worker.addEventListener('message', function(event) { Page.receive(event.data); });
         worker.addEventListener('error', function(event) {

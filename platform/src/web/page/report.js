@@ -33,7 +33,7 @@ Object.assign(Page, {
             if (dialog.open) dialog.close();
             dialog.remove();
             if (before && before.isConnected) before.focus();
-            Page.operate('ReportClosed', 0);
+            Page.operate('ReportClosed', {});
         };
         ok.addEventListener('click', close);
         dialog.addEventListener('cancel', function(event) { event.preventDefault(); close(); });

@@ -5,7 +5,8 @@ Object.assign(Page, {
     // The page's range input hands its keys, its wheel and presses on its
     // channel to the program, which decides what they do. A press on the
     // thumb drags it, also on a thumb the trackbar does not show.
-    WHEEL_PARTS_PER_DELTA: [1, 40, 120],  // by deltaMode: 120 pixels, three lines or a page a notch
+    // A notch by deltaMode: WHEEL_NOTCH pixels, three lines or a page.
+    wheelPartsPerDelta: function(mode) { return [1, Page.shared.WHEEL_NOTCH / 3, Page.shared.WHEEL_NOTCH][mode] || 1; },
 
     trackBarInput: function(input, id) {
         input.addEventListener('wheel', function(event) {
@@ -13,11 +14,11 @@ Object.assign(Page, {
             var turned = event.deltaY || event.deltaX;
             if (Page.ended || !turned) return;
             // In the layer's parts of a notch, positive away from the operator.
-            Page.operate('Wheel', id, Math.round(-turned * (Page.WHEEL_PARTS_PER_DELTA[event.deltaMode] || 1)));
+            Page.operate('Wheel', {element: id, parts: Math.round(-turned * Page.wheelPartsPerDelta(event.deltaMode))});
         }, {passive: false});
         // An assistive technology may set the value itself.
         input.addEventListener('input', function() {
-            Page.operate('Scrolled', id, Number(input.value));
+            Page.operate('Scrolled', {element: id, position: Number(input.value)});
         });
         // A finger is a pointer like the mouse: the browser's own handling of a
         // touch on a range input, which sets it where the finger lands, is cancelled.
@@ -32,22 +33,22 @@ Object.assign(Page, {
                 return;
             }
             input.paging = true;
-            Page.operate('ChannelPressed', id, Page.trackBarValueAt(input, event.clientX));
+            Page.operate('ChannelPressed', {element: id, under: Page.trackBarValueAt(input, event.clientX)});
         });
         input.addEventListener('pointermove', function(event) {
             if (Page.ended) return;
             if (input.paging) {
                 var box = input.getBoundingClientRect();
                 var inRow = event.clientY >= box.top && event.clientY < box.bottom;
-                Page.send('ChannelMoved', id, Page.trackBarValueAt(input, event.clientX), {inRow: inRow});
+                Page.send('ChannelMoved', {element: id, under: Page.trackBarValueAt(input, event.clientX), in_row: inRow ? 1 : 0});
             }
             if (!input.dragging) return;
             var at = Page.trackBarValueAt(input, event.clientX);
-            if (at !== Page.trackBarPosition(input)) Page.operate('Scrolled', id, at);
+            if (at !== Page.trackBarPosition(input)) Page.operate('Scrolled', {element: id, position: at});
         });
         var stop = function() {
             input.dragging = false;
-            if (input.paging && !Page.ended) Page.send('ChannelReleased', id);
+            if (input.paging && !Page.ended) Page.send('ChannelReleased', {element: id});
             input.paging = false;
         };
         input.addEventListener('pointerup', stop);

@@ -4,31 +4,35 @@
 'use strict';
 
 Object.assign(Page, {
-    // Input for the program: what (a name of PageInput) on the element, with a
-    // value and any more fields.
-    send: function(what, element, value, more) {
+    // Input for the program: what (a name of PageInput), its fields' values
+    // by name, all of the input's fields and no other (page_names.h), and the
+    // serial of an input the program answers.
+    send: function(what, fields, serial) {
         if (Page.ended || !Page.shared) return;
-        var message = more || {};
-        message.input = Page.shared.PageInput[what];
-        message.element = element;
-        message.value = value;
-        Page.worker.postMessage(message);
+        var number = Page.shared.PageInput[what], names = Page.inputFields[number];
+        if (!names || Object.keys(fields).length !== names.length) {
+            throw new Error('the input ' + what + ' is not of its fields ' + names);
+        }
+        var values = names.map(function(name) {
+            if (!(name in fields)) throw new Error('the input ' + what + ' lacks its field ' + name);
+            return Number(fields[name]);
+        });
+        Page.worker.postMessage({input: number, values: values, serial: serial});
     },
 
     // The operator's input, which the program answers at once: the next
     // frame is asked now and waits for the answer. Its serial.
-    operate: function(what, element, value, more) {
+    operate: function(what, fields) {
         if (Page.ended || !Page.shared) return 0;
-        var message = more || {};
-        message.serial = Page.awaited = ++Page.serial;
-        Page.send(what, element, value, message);
+        var serial = Page.awaited = ++Page.serial;
+        Page.send(what, fields, serial);
         Page.askFrame(true);
-        return message.serial;
+        return serial;
     },
 
     tellFocus: function() {
         var active = document.activeElement;
-        Page.send('Focused', active && Page.elements[active.varnoltId] ? active.varnoltId : 0);
+        Page.send('Focused', {element: active && Page.elements[active.varnoltId] ? active.varnoltId : 0});
     },
 
     // Where the program's output goes; error says whether it is on its error stream.
@@ -45,13 +49,14 @@ Object.assign(Page, {
             Page.shared = message.names;
             Page.callFields = Page.fieldTable(Page.shared.PageCall, Page.shared.PageCallFields);
             Page.propertyFields = Page.fieldTable(Page.shared.PageProperty, Page.shared.PagePropertyFields);
+            Page.inputFields = Page.fieldTable(Page.shared.PageInput, Page.shared.PageInputFields);
             // The style sheet sizes the thumb, its travel and the ticks, and the
             // windows' frames, by the program's numbers.
             var style = document.documentElement.style;
             style.setProperty('--thumb-width', Page.shared.THUMB_WIDTH + 'px');
             style.setProperty('--frame-border', Page.shared.FRAME_BORDER + 'px');
             style.setProperty('--caption-height', Page.shared.CAPTION_HEIGHT + 'px');
-            if (document.hidden) Page.send('Hidden', 0, 1);
+            if (document.hidden) Page.send('Hidden', {hidden: 1});
         }
         Page.ticks = message.ticks;
         if (message.timer && message.timer !== document.documentElement.dataset.timer) Page.tellClock(message.timer);

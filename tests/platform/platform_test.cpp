@@ -459,6 +459,22 @@ TEST_F(Layer, AWheelNotchInPartsMovesAsAWholeNotchDoes)
     EXPECT_GT(form->changes, at_max) << "a notch at the end still notifies";
 }
 
+// A sideways turn (a tilted wheel, a touchpad's swipe) moves a track bar as a
+// turn away does when it comes alone, to the left toward Min; with a turn of
+// the wheel itself the wheel's decides.
+TEST_F(Layer, ASidewaysTurnMovesATrackBarOnlyWithoutAWheelTurn)
+{
+    LoadPlaced(SMALL_FORM);
+    const struct {
+        int vertical, horizontal, ends_at;
+    } turns[] = {{0, 120, 3}, {0, -120, 7}, {-120, 120, 7}, {120, -240, 3}, {0, 0, 5}};
+    for (const auto& turn : turns) {
+        form->slider->SetPosition(5);
+        PlatformInput::WheelTurned(*form->slider, turn.vertical, turn.horizontal);
+        EXPECT_EQ(form->slider->Position(), turn.ends_at) << turn.vertical << ", " << turn.horizontal;
+    }
+}
+
 // A press held on the channel pages toward the pointer at once, then once every
 // repeat interval until the thumb has reached the value under the pointer, and
 // no further however long it is held, toward either end. A press released

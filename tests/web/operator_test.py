@@ -297,8 +297,12 @@ with browser.Browser() as page:
         for (let repeat = 0; repeat < 3; ++repeat) type(' ', true);
     })()""")
     settle(page)
-    expect("a Space held while the Tab's answer is awaited toggles the box it reached once",
-           ["CheckBox1", 1], [focused(page), page.evaluate("Page.sent").count("Toggled")])
+    expect("a Space held while the Tab's answer is awaited toggles nothing until it is let go",
+           ["CheckBox1", 0], [focused(page), page.evaluate("Page.sent").count("Toggled")])
+    page.evaluate("""document.activeElement.dispatchEvent(
+        new KeyboardEvent('keyup', {key: ' ', bubbles: true, cancelable: true}))""")
+    settle(page)
+    expect("and then toggles the box it reached once", 1, page.evaluate("Page.sent").count("Toggled"))
 
     expect("the page reported no error", [], page.errors + [t for kind, t in page.console if kind == "error"])
 

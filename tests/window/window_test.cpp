@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/src/shared/input.h"
 #include "platform/testing.h"
 
 namespace {
@@ -453,6 +454,40 @@ INSTANTIATE_TEST_SUITE_P(
         HeldKey{"Ctrl_Right_on_the_speed_slider", "TrackBar1", Key::Right, {.ctrl = true}, "TrackBar1", 1},
         HeldKey{"Alt_Right_on_the_box", "CheckBox1", Key::Right, {.alt = true}, "CheckBox1", 0}),
     [](const testing::TestParamInfo<HeldKey>& row) { return std::string(row.param.name); });
+
+// The page holds the keys typed after one that may move the focus until the
+// program has answered it. Each of the layer's keys on each kind of control
+// moves the focus exactly where the layer says it may (but for Enter on a
+// button, whose handler decides), so that no key typed after it goes astray
+// and none waits for nothing.
+TEST_F(Focus, AKeyMovesTheFocusExactlyWhereTheLayerSaysItMay)
+{
+    const std::pair<Key, OperatorKey> keys[] = {
+        {Key::Left, OperatorKey::Left},     {Key::Right, OperatorKey::Right},
+        {Key::Up, OperatorKey::Up},         {Key::Down, OperatorKey::Down},
+        {Key::PageUp, OperatorKey::PageUp}, {Key::PageDown, OperatorKey::PageDown},
+        {Key::Home, OperatorKey::Home},     {Key::End, OperatorKey::End},
+        {Key::Return, OperatorKey::Enter},  {Key::Tab, OperatorKey::Tab},
+    };
+    const std::pair<const char*, ElementKind> controls[] = {
+        {"temp3", ElementKind::TrackBar},
+        {"TrackBar1", ElementKind::TrackBar},
+        {"CheckBox1", ElementKind::CheckBox},
+        {"step_knapp", ElementKind::Button},
+    };
+    for (const auto& [name, kind] : controls) {
+        for (const auto& [key, layer_key] : keys) {
+            driver::focus(*dynamic_cast<TWinControl*>(Form1->FindComponent(name)));
+            driver::press(key);
+            const bool moved = focus_name() != name;
+            const bool may = PlatformInput::KeyMayMoveFocus(kind, layer_key);
+            const bool handler_decides = kind == ElementKind::Button && layer_key == OperatorKey::Enter;
+            EXPECT_TRUE(handler_decides ? may || !moved : may == moved)
+                << "key " << static_cast<int>(layer_key) << " on " << name << (moved ? " moved" : " kept")
+                << " the focus";
+        }
+    }
+}
 
 TEST_F(Focus, TheSpeedSliderKeepsItsArrowKeys)
 {

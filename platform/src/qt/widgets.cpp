@@ -100,7 +100,7 @@ void TrackBarWidget::wheelEvent(QWheelEvent* event)
     auto* bar = dynamic_cast<TTrackBar*>(control_of(this));
     if (!bar) return QSlider::wheelEvent(event);
     const QPoint turned = event->angleDelta();
-    PlatformInput::WheelTurned(*bar, turned.y() != 0 ? turned.y() : turned.x());
+    PlatformInput::WheelTurned(*bar, turned.y(), turned.x());
     event->accept();
 }
 

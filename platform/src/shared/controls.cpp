@@ -343,9 +343,9 @@ void PlatformInput::ChannelReleased(TTrackBar& bar)
     if (bar.page_repeat_) bar.page_repeat_->SetEnabled(false);
 }
 
-void PlatformInput::WheelTurned(TTrackBar& bar, int delta)
+void PlatformInput::WheelTurned(TTrackBar& bar, int vertical, int horizontal)
 {
-    bar.wheel_turn_ += delta;
+    bar.wheel_turn_ += vertical != 0 ? vertical : horizontal;
     for (; bar.wheel_turn_ >= WHEEL_NOTCH; bar.wheel_turn_ -= WHEEL_NOTCH) Scroll(bar, ScrollAction::WheelUp);
     for (; bar.wheel_turn_ <= -WHEEL_NOTCH; bar.wheel_turn_ += WHEEL_NOTCH)
         Scroll(bar, ScrollAction::WheelDown);

@@ -31,6 +31,19 @@ struct PlatformInput {
     // box or a button the arrows move the focus (ArrowKey); Enter clicks a
     // button once per press.
     static bool KeyPressed(TWinControl& control, OperatorKey key, KeyModifiers held, bool repeat);
+    // Whether a key on a control of the kind may move the focus: Tab
+    // anywhere, the arrows on a check box or a button, and Enter on a button,
+    // whose handler may move it. The page holds the keys typed after one
+    // until the program has answered it, so that they go where the focus
+    // went.
+    static constexpr bool KeyMayMoveFocus(ElementKind kind, OperatorKey key)
+    {
+        const bool arrow = key == OperatorKey::Left || key == OperatorKey::Right || key == OperatorKey::Up ||
+                           key == OperatorKey::Down;
+        return key == OperatorKey::Tab ||
+               ((kind == ElementKind::CheckBox || kind == ElementKind::Button) && arrow) ||
+               (kind == ElementKind::Button && key == OperatorKey::Enter);
+    }
     // A press of the left button on a track bar's channel beside the thumb,
     // with the position under the pointer: it pages toward it at once, and
     // while it is held on every PAGE_REPEAT_MILLISECONDS until the thumb has
@@ -41,11 +54,14 @@ struct PlatformInput {
     static void ChannelPressed(TTrackBar& bar, int under);
     static void ChannelMoved(TTrackBar& bar, std::optional<int> under);
     static void ChannelReleased(TTrackBar& bar);
-    // The wheel turned by delta, in WHEEL_NOTCH parts of a notch as the desktop
-    // platforms count it (positive away from the operator): a wheel of fine
-    // steps sends parts, which add up, and each whole notch scrolls once.
+    // The wheel turned, in WHEEL_NOTCH parts of a notch as the desktop
+    // platforms count it: vertical positive away from the operator, horizontal
+    // (a tilted wheel, a touchpad's sideways swipe) positive to the left. The
+    // vertical turn moves the track bar, or the horizontal one where there is
+    // no vertical turn, both toward Min when positive. A wheel of fine steps
+    // sends parts, which add up, and each whole notch scrolls once.
     static constexpr int WHEEL_NOTCH = ::WHEEL_NOTCH;
-    static void WheelTurned(TTrackBar& bar, int delta);
+    static void WheelTurned(TTrackBar& bar, int vertical, int horizontal = 0);
     static void Toggled(TCheckBox& box, bool checked);
     static void Clicked(TButton& button);
     // An arrow key on a control that does not use the arrows itself: the focus

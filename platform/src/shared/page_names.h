@@ -56,7 +56,7 @@
     X(Hidden, hidden)                       \
     X(Now)                                  \
     X(Key, element, key, modifiers, repeat) \
-    X(Wheel, element, parts)                \
+    X(Wheel, element, vertical, horizontal) \
     X(ChannelPressed, element, under)       \
     X(ChannelMoved, element, under, in_row) \
     X(ChannelReleased, element)             \
@@ -78,6 +78,10 @@ enum class PageInput { VARNOLT_PAGE_INPUTS(VARNOLT_ENUMERATOR) };
 enum class KeyModifier { VARNOLT_KEY_MODIFIERS(VARNOLT_ENUMERATOR) };
 enum class PlaceState { VARNOLT_PLACE_STATES(VARNOLT_ENUMERATOR) };
 #undef VARNOLT_ENUMERATOR
+#define VARNOLT_COUNT(name, ...) +1
+constexpr int ELEMENT_KIND_COUNT = 0 VARNOLT_ELEMENT_KINDS(VARNOLT_COUNT);
+constexpr int OPERATOR_KEY_COUNT = 0 VARNOLT_OPERATOR_KEYS(VARNOLT_COUNT);
+#undef VARNOLT_COUNT
 
 // The keys held with a key: a set of KeyModifier bits.
 using KeyModifiers = unsigned;

@@ -278,6 +278,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* varnolt_page_names()
 #undef VARNOLT_FIELDS
 #undef VARNOLT_NAME
         json.back() = '}';
+        // By element kind, the keys that may move the focus.
+        json += ",\"KeysMovingFocus\":{";
+        for (int kind = 0; kind < ELEMENT_KIND_COUNT; ++kind) {
+            json += std::string(kind ? "," : "") + "\"" + std::to_string(kind) + "\":[";
+            bool first = true;
+            for (int key = 0; key < OPERATOR_KEY_COUNT; ++key) {
+                if (!PlatformInput::KeyMayMoveFocus(static_cast<ElementKind>(kind),
+                                                    static_cast<OperatorKey>(key)))
+                    continue;
+                json += std::string(first ? "" : ",") + std::to_string(key);
+                first = false;
+            }
+            json += "]";
+        }
+        json += "}";
 #define VARNOLT_CONSTANT(name, value) json += ",\"" #name "\":" + std::to_string(name);
         VARNOLT_PAGE_CONSTANTS(VARNOLT_CONSTANT)
 #undef VARNOLT_CONSTANT

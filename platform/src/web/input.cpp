@@ -49,7 +49,8 @@ void take(const Key& in)
 // The wheel, in the layer's parts of a notch.
 void take(const Wheel& in)
 {
-    if (auto* bar = control<TTrackBar>(in.element)) PlatformInput::WheelTurned(*bar, in.parts);
+    if (auto* bar = control<TTrackBar>(in.element))
+        PlatformInput::WheelTurned(*bar, in.vertical, in.horizontal);
 }
 void take(const ChannelPressed& in)
 {

@@ -198,11 +198,17 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
             return reinterpret_cast<LRESULT>(background);
         }
         case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
             // The wheel moves a trackbar by the layer's rule, as on the other
             // platforms; the platform's own trackbar is not asked, since not
-            // every version of it takes the wheel.
+            // every version of it takes the wheel. A tilt to the right comes
+            // positive, which the layer counts negative.
             if (auto* bar = dynamic_cast<TTrackBar*>(control)) {
-                PlatformInput::WheelTurned(*bar, GET_WHEEL_DELTA_WPARAM(wparam));
+                const int turned = GET_WHEEL_DELTA_WPARAM(wparam);
+                if (message == WM_MOUSEWHEEL)
+                    PlatformInput::WheelTurned(*bar, turned, 0);
+                else
+                    PlatformInput::WheelTurned(*bar, 0, -turned);
                 return 0;
             }
             break;

@@ -10,6 +10,7 @@
 Object.assign(Page, {
     held: [],     // keys (and clicks after them) that came while the program moved the focus
     holding: 0,   // the serial of the input that may move it, until answered
+    spaceOn: 0,   // the element a Space that waited was pressed on, until it is let go
 
     keyDown: function(event) {
         if (Page.ended || !Page.shared || document.querySelector('dialog[open]')) return;
@@ -61,23 +62,42 @@ Object.assign(Page, {
         }
         if (!element) return false;
         if (key.key in Page.KEYS) {
-            // Tab, and a key on a check box or a button, may move the focus: the
-            // keys after it wait for the answer. One on a track bar never does.
-            var send = element.kind === Kind.TrackBar && key.key !== 'Tab' ? Page.operate : Page.ask;
-            send('Key', {element: id, key: Page.shared.OperatorKey[Page.KEYS[key.key]], modifiers: key.modifiers,
-                         repeat: key.repeat ? 1 : 0});
-        } else if (waited && key.key === ' ' && key.repeat &&
-                   (element.kind === Kind.Button || element.kind === Kind.CheckBox)) {
-            // A held Space clicks once, at its press, as the browser's own does.
-        } else if (waited && element.kind === Kind.Button && key.key === ' ') {
-            Page.operate('Clicked', {element: id});
-        } else if (waited && element.kind === Kind.CheckBox && key.key === ' ') {
-            var due = Page.pending.get(id), checked = due && due[Page.shared.PageProperty.Checked];
-            Page.operate('Toggled', {element: id, checked: (checked ? checked.checked : element.inner.checked) ? 0 : 1});
+            // The keys after one that may move the focus wait for the program's answer.
+            var number = Page.shared.OperatorKey[Page.KEYS[key.key]];
+            var send = Page.shared.KeysMovingFocus[element.kind].indexOf(number) >= 0 ? Page.ask : Page.operate;
+            send('Key', {element: id, key: number, modifiers: key.modifiers, repeat: key.repeat ? 1 : 0});
+        } else if (waited && key.key === ' ' && (element.kind === Kind.Button || element.kind === Kind.CheckBox)) {
+            // A Space that waited does what the browser's own does: it clicks or
+            // toggles once, when it is let go on the control it was pressed on.
+            if (!key.up) {
+                if (!key.repeat) Page.spaceOn = id;
+            } else if (Page.spaceOn === id) {
+                Page.spaceOn = 0;
+                Page.activate(element, id);
+            }
         } else {
             return false;
         }
         return true;
+    },
+
+    // A click of a button, a toggle of a check box, as the operator's.
+    activate: function(element, id) {
+        if (element.kind === Page.shared.ElementKind.Button) return Page.operate('Clicked', {element: id});
+        var due = Page.pending.get(id), checked = due && due[Page.shared.PageProperty.Checked];
+        Page.operate('Toggled', {element: id, checked: (checked ? checked.checked : element.inner.checked) ? 0 : 1});
+    },
+
+    // The release of a Space whose press waited is the page's too: the browser
+    // had none of that press.
+    keyUp: function(event) {
+        var waiting = Page.held.some(function(key) { return key.key === ' ' && !key.up; });
+        if (event.key !== ' ' || !(Page.spaceOn || waiting)) return;
+        var key = {key: ' ', up: true};
+        if (Page.holding) Page.held.push(key);
+        else Page.key(document.activeElement, key, true);
+        event.preventDefault();
+        event.stopPropagation();
     },
 
     // Input that may move the focus: the keys wait until the program has answered.

@@ -41,6 +41,7 @@ var Page = {
     // text is measured there.
     start: function(address) {
         document.addEventListener('keydown', function(event) { Page.keyDown(event); }, true);
+        document.addEventListener('keyup', function(event) { Page.keyUp(event); }, true);
         document.addEventListener('mousedown', function(event) { Page.mouseDown(event); }, true);
         document.addEventListener('focusin', function() { Page.tellFocus(); });
         addEventListener('resize', function() { Page.fit(); });

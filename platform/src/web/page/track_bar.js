@@ -11,10 +11,11 @@ Object.assign(Page, {
     trackBarInput: function(input, id) {
         input.addEventListener('wheel', function(event) {
             event.preventDefault();
-            var turned = event.deltaY || event.deltaX;
-            if (Page.ended || !turned) return;
-            // In the layer's parts of a notch, positive away from the operator.
-            Page.operate('Wheel', {element: id, parts: Math.round(-turned * Page.wheelPartsPerDelta(event.deltaMode))});
+            if (Page.ended || (!event.deltaY && !event.deltaX)) return;
+            // In the layer's parts of a notch, positive away from the operator and to the left.
+            var parts = Page.wheelPartsPerDelta(event.deltaMode);
+            Page.operate('Wheel', {element: id, vertical: Math.round(-event.deltaY * parts),
+                                   horizontal: Math.round(-event.deltaX * parts)});
         }, {passive: false});
         // An assistive technology may set the value itself.
         input.addEventListener('input', function() {

@@ -149,7 +149,7 @@ private:
     // A press held on the channel: the end it pages toward (-1 Min, +1 Max, 0
     // while none is held), the position under the pointer while it lies in the
     // thumb's row, and the clock that pages on, which the bar owns once made.
-    int paging_ = 0;
+    int paging_direction_ = 0;
     std::optional<int> paging_until_;
     TTimer* page_repeat_ = nullptr;
 };

@@ -27,7 +27,9 @@ private:
     std::string text_;
 };
 
-// The root of every class of the layer; destroyed through a base pointer.
+// The root of the layer's components and pictures; a handler gets its Sender
+// as one. The layer's values (AnsiString, Exception) are not objects.
+// Destroyed through a base pointer.
 class TObject {
 public:
     TObject() = default;

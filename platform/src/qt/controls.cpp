@@ -177,10 +177,10 @@ ControlHandle* backend::MakeTrackBar(TTrackBar& bar)
     // is (a step past an end), is a change; the slider's position is then the
     // one the action moved it to.
     QObject::connect(slider, &QSlider::actionTriggered, slider,
-                     [&bar, slider] { PlatformInput::Scrolled(bar, slider->sliderPosition()); });
+                     [&bar, slider] { PlatformInput::TrackBarMoved(bar, slider->sliderPosition()); });
     // A value set on the slider itself, as an assistive technology sets it.
     QObject::connect(slider, &QSlider::valueChanged, slider, [&bar](int value) {
-        if (value != bar.Position()) PlatformInput::Scrolled(bar, value);
+        if (value != bar.Position()) PlatformInput::TrackBarMoved(bar, value);
     });
     return make(bar, slider);
 }

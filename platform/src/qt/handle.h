@@ -1,3 +1,21 @@
+// The layer's backend on Qt 6 Widgets (Linux).
+//
+// Provides every call of backend.h, in files by job:
+// - controls.cpp, widgets.cpp: each control a widget of its own (a slider, a
+//   check box, a push button, a group box, a label, an image widget), drawn
+//   in the classic style at the layout's pixels (classic_style.cpp); a form a
+//   top-level window whose surface is painted once a frame;
+// - input.cpp: the keys named for the layer with Shift, Ctrl, Alt and Meta,
+//   taken before Qt's own handling (which would walk its own focus chain);
+//   widgets.cpp: the wheel's two axes, presses on a slider's channel;
+// - timer.cpp: a timerfd on absolute deadlines, watched by the event loop;
+// - accessibility.cpp: the layer's accessible tree through Qt's (AT-SPI);
+// - forms.cpp: forms, the application, resources, the error box (QMessageBox);
+// - main.cpp: the entry, which makes the application and Application.
+// Left to the platform: a slider's thumb dragged, a click and Space on a check
+// box or a button (each comes back as the layer's input when it is done), the
+// window's frame (the window manager's) and the drawing of text.
+//
 // What stands behind a control: its Qt widget and the widget its children go
 // into. Private to the layer.
 #pragma once

@@ -55,11 +55,11 @@ int frame_milliseconds(const QScreen* screen);
 // Marks the widgets of the non-windowed controls (images, labels): they are
 // drawn as part of their parent's own surface rather than being a surface of
 // their own that the parent's painting leaves out.
-class SurfaceControl {};
+class DrawnOnParent {};
 
 inline bool is_windowed(const QWidget* widget)
 {
-    return dynamic_cast<const SurfaceControl*>(widget) == nullptr;
+    return dynamic_cast<const DrawnOnParent*>(widget) == nullptr;
 }
 
 // Tells a control's widget the control's visibility, and a label's its caption,
@@ -67,7 +67,7 @@ inline bool is_windowed(const QWidget* widget)
 void show_control_state(QWidget* widget);
 
 // Shows an image unscaled at its top-left corner, clipped to the widget.
-class ImageWidget : public QWidget, public SurfaceControl {
+class ImageWidget : public QWidget, public DrawnOnParent {
 public:
     explicit ImageWidget(QWidget* parent = nullptr) : QWidget(parent) {}
     QImage image;
@@ -77,7 +77,7 @@ protected:
 };
 
 // A line of text, drawn as part of its parent's surface.
-class LabelWidget : public QLabel, public SurfaceControl {
+class LabelWidget : public QLabel, public DrawnOnParent {
 public:
     explicit LabelWidget(QWidget* parent = nullptr) : QLabel(parent) {}
 };

@@ -6,6 +6,23 @@
 // move the focus, run the clock and the message loop, show the error box and
 // read the program's resources. The operator's input comes back through
 // PlatformInput (input.h). Private to the layer.
+//
+// Besides the calls below, a backend defines:
+// - struct ControlHandle, in its handle.h: what stands behind a control (the
+//   layer holds it by pointer and hands it back to these calls); handle.h
+//   opens with what the backend provides and what it leaves to the platform;
+// - struct TTimer::Clock, made and released by MakeClock and ReleaseClock,
+//   which only the backend can do, since only it knows the clock's members;
+// - platform_testing::ProcessMessages (platform/testing.h), and on the page
+//   platform_testing::SetPageWait;
+// - the process entry: a main() that makes Application, calls the program's
+//   WinMain and removes Application after it (on Win32 the platform's run time
+//   calls WinMain, and Application is made before it);
+// - one file per job, the same names in every backend: controls.cpp (the
+//   controls' calls below), forms.cpp (forms, the application, the error box
+//   and resources), input.cpp (the platform's input named for PlatformInput),
+//   timer.cpp (the clock), accessibility.cpp (what a screen reader reads),
+//   main.cpp (the entry).
 #pragma once
 
 #include <functional>

@@ -207,7 +207,7 @@ TButton::TButton(TComponent* owner) : TWinControl(owner, backend::MakeButton(*th
 // ---------------------------------------------------------------------------
 // The operator's input
 
-void PlatformInput::Scrolled(TTrackBar& bar, int position)
+void PlatformInput::TrackBarMoved(TTrackBar& bar, int position)
 {
     position = std::min(std::max(position, bar.min_), bar.max_);
     if (position != bar.position_) {
@@ -248,7 +248,7 @@ void PlatformInput::Scroll(TTrackBar& bar, ScrollAction action)
             target += wheel;
             break;
     }
-    Scrolled(bar, target);
+    TrackBarMoved(bar, target);
 }
 
 bool PlatformInput::KeyPressed(TWinControl& control, OperatorKey key, KeyModifiers held, bool repeat)
@@ -313,17 +313,18 @@ ScrollAction page_toward(int paging)
 void PlatformInput::ChannelPressed(TTrackBar& bar, int under)
 {
     if (under == bar.Position()) return;
-    bar.paging_ = under < bar.Position() ? -1 : 1;
+    bar.paging_direction_ = under < bar.Position() ? -1 : 1;
     bar.paging_until_ = under;
     if (!bar.page_repeat_) {
         bar.page_repeat_ = new TTimer(&bar);
         bar.page_repeat_->SetEnabled(false);
         bar.page_repeat_->SetInterval(PAGE_REPEAT_MILLISECONDS);
         bar.page_repeat_->SetOnTimer([&bar](TObject*) {
-            if (short_of_pointer(bar, bar.paging_, bar.paging_until_)) Scroll(bar, page_toward(bar.paging_));
+            if (short_of_pointer(bar, bar.paging_direction_, bar.paging_until_))
+                Scroll(bar, page_toward(bar.paging_direction_));
         });
     }
-    Scroll(bar, page_toward(bar.paging_));
+    Scroll(bar, page_toward(bar.paging_direction_));
     bar.page_repeat_->SetEnabled(false);  // a new press pages on from now
     try {
         bar.page_repeat_->SetEnabled(true);
@@ -334,12 +335,12 @@ void PlatformInput::ChannelPressed(TTrackBar& bar, int under)
 
 void PlatformInput::ChannelMoved(TTrackBar& bar, std::optional<int> under)
 {
-    if (bar.paging_) bar.paging_until_ = under;
+    if (bar.paging_direction_) bar.paging_until_ = under;
 }
 
 void PlatformInput::ChannelReleased(TTrackBar& bar)
 {
-    bar.paging_ = 0;
+    bar.paging_direction_ = 0;
     if (bar.page_repeat_) bar.page_repeat_->SetEnabled(false);
 }
 

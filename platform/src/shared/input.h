@@ -1,8 +1,11 @@
 // The operator's input on the platform's controls, handed to the layer's rules
-// by the backends in one vocabulary: a key on a control, a press held on a
-// track bar's channel, the wheel in parts of a notch, a toggle, a click, Tab, a
-// window the operator moved. What it means is decided here, the same on every
-// platform; a backend only translates the platform's events. Private to the
+// by the backends in one vocabulary: a key on a control with the keys held
+// with it (Tab and Enter among them), a press held on a track bar's channel,
+// the wheel's two axes in parts of a notch, a toggle, a click, a position a
+// native track bar moved itself to, a window the operator moved or closed.
+// What it means is decided here, the same on every platform: a backend names
+// the platform's events in these words, and leaves to the platform's own
+// controls only what its opening comment (handle.h) lists. Private to the
 // layer.
 #pragma once
 
@@ -17,7 +20,7 @@ enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, Top, Bottom, Wheel
 struct PlatformInput {
     // The platform's track bar moved itself to position (clamped here), or
     // stayed: OnChange follows either way.
-    static void Scrolled(TTrackBar& bar, int position);
+    static void TrackBarMoved(TTrackBar& bar, int position);
     // A scroll action: Left, Up, Page Up and the wheel turned away move toward Min.
     static void Scroll(TTrackBar& bar, ScrollAction action);
     // A key pressed on the control that has the focus (for Tab, on the form

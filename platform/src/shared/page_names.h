@@ -60,7 +60,7 @@
     X(ChannelPressed, element, under)       \
     X(ChannelMoved, element, under, in_row) \
     X(ChannelReleased, element)             \
-    X(Scrolled, element, position)          \
+    X(TrackBarMoved, element, position)     \
     X(Toggled, element, checked)            \
     X(Clicked, element)                     \
     X(Focused, element)                     \

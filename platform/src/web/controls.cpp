@@ -1,7 +1,7 @@
 // The controls in the browser: each is an element of the page, placed at its
 // bounds within its parent; the layer keeps the state and the page shows it with
-// its next frame. The operator's input on the elements comes back through the
-// exported calls at the end.
+// its next frame. The operator's input on the elements comes back through
+// input.cpp, what a screen reader reads goes through accessibility.cpp.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -10,41 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "accessible_tree.h"
 #include "backend.h"
 #include "handle.h"
 #include "input.h"
-
-namespace {
-
-int element_of(const TControl& control)
-{
-    return control.Handle().element;
-}
-
-// A lamp place is told to a screen reader by its first image, in the layer's
-// words, or left out while it shows nothing (empty); the images over it are
-// left out (over).
-void tell_place(const TImage& image)
-{
-    const accessibility::ImagePlace place = accessibility::PlaceOf(image);
-    if (place.first && place.first != &image) {
-        put_text<PageProperty::Place>(element_of(image), text_of(PlaceState::over));
-        tell_place(*place.first);
-        return;
-    }
-    put_text<PageProperty::Place>(element_of(image),
-                                  place.shown ? accessibility::StateOf(place) : text_of(PlaceState::empty));
-}
-
-void tell_places_in(const TWinControl* parent)
-{
-    if (!parent) return;
-    for (const TControl* control : layer::ControlsIn(*parent))
-        if (const auto* image = dynamic_cast<const TImage*>(control)) tell_place(*image);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -114,11 +82,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void varnolt_send_due_captions()
 void backend::ShowName(TControl& control)
 {
     web_element_set_name(element_of(control), control.Name().c_str());
-}
-
-void backend::ShowAccessibleName(const TControl& control, const std::string& name)
-{
-    put_text<PageProperty::AccessibleName>(element_of(control), name.c_str());
 }
 
 void backend::MoveFocus(TWinControl& control)
@@ -208,13 +171,6 @@ void backend::ShowPicture(TImage& image, BitmapPixels shown)
 ControlHandle* backend::MakeLabel(TLabel& label)
 {
     return new ControlHandle(ElementKind::Label, label);
-}
-
-// A browser's reader in browse mode reads the label's text and then the
-// control with its name: the page hides the label from it.
-void backend::ShowNamesControl(const TLabel& label, const TControl* control)
-{
-    put<PageProperty::NamesControl>(element_of(label), control ? element_of(*control) : 0);
 }
 
 ControlHandle* backend::MakeCheckBox(TCheckBox& box)

@@ -87,11 +87,6 @@ const char* css_colour(SystemColour colour)
     return "var(--button-face)";
 }
 
-int element_of(const TControl& control)
-{
-    return control.Handle().element;
-}
-
 }  // namespace
 
 int backend::TextWidth(const TForm* form, const std::string& text)

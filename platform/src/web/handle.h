@@ -1,3 +1,26 @@
+// The layer's backend in the browser (WebAssembly through emscripten): the
+// program runs in a dedicated worker, and the page (page/) shows it.
+//
+// Provides every call of backend.h, in files by job:
+// - controls.cpp: each control an element of the page, its state sent as
+//   properties at most once a frame, its captions as a message goes
+//   (worker.js);
+// - input.cpp: the page's inputs, read by their fields' names, as the layer's;
+//   the page (page/keys.js, page/track_bar.js) names the keys with Shift,
+//   Ctrl, Alt and Meta, the wheel's two axes, presses on a slider's channel;
+// - timer.cpp: the worker's clock on absolute deadlines (Atomics.waitAsync
+//   where memory is shared, else timers reset by a message);
+// - accessibility.cpp: accessible names, lamp places and the labels that
+//   name a control, for the page's accessibility tree;
+// - forms.cpp: forms, the application, the report dialog, the program's end;
+// - main.cpp: the entry, which makes Application and hands the program to
+//   the worker's event loop.
+// Left to the platform: a slider's thumb dragged, a click and Space on a check
+// box or a button (each comes back as the layer's input when it is done), keys
+// held with Alt or Meta and the browser's own shortcuts (Ctrl+Tab never reaches
+// a page), the drawing of text. The page cannot wait inside a call: a report
+// returns at once and its end comes later.
+//
 // What stands behind a control in the browser: an element of the page, which
 // shows the state the layer keeps. Private to the layer.
 #pragma once
@@ -66,6 +89,16 @@ struct ControlHandle {
 
     const int element;
 };
+
+inline int element_of(const TControl& control)
+{
+    return control.Handle().element;
+}
+
+// A lamp place's state for a screen reader, told again when an image of it
+// shows, hides or moves (accessibility.cpp); of every place in a parent.
+void tell_place(const TImage& image);
+void tell_places_in(const TWinControl* parent);
 
 // The program's end, which the process entry gives: it runs once the program
 // has ended (start-up returned, or the main form was closed) and no report is

@@ -66,9 +66,9 @@ void take(const ChannelReleased& in)
     if (auto* bar = control<TTrackBar>(in.element)) PlatformInput::ChannelReleased(*bar);
 }
 // The thumb dragged, or the value set by an assistive technology.
-void take(const Scrolled& in)
+void take(const TrackBarMoved& in)
 {
-    if (auto* bar = control<TTrackBar>(in.element)) PlatformInput::Scrolled(*bar, in.position);
+    if (auto* bar = control<TTrackBar>(in.element)) PlatformInput::TrackBarMoved(*bar, in.position);
 }
 void take(const Toggled& in)
 {

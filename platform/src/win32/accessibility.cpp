@@ -92,7 +92,7 @@ RECT screen_bounds_of(const TControl& control)
         return bounds;
     }
     if (!control.Parent()) return bounds;
-    const SurfaceHandle* parent = surface_of(*control.Parent());
+    const OwnSurfaceHandle* parent = surface_of(*control.Parent());
     if (!parent) return bounds;
     bounds = drawn_bounds(control);
     OffsetRect(&bounds, -parent->scrolled.x, -parent->scrolled.y);

@@ -63,7 +63,7 @@ DrawnHandle* drawn_of(const TControl& control)
 // Marks where a non-windowed control was last painted on the surface of parent.
 void invalidate_drawn(const TControl& control, const TWinControl* parent)
 {
-    SurfaceHandle* surface = parent ? surface_of(*parent) : nullptr;
+    OwnSurfaceHandle* surface = parent ? surface_of(*parent) : nullptr;
     if (!surface) return;
     surface->surface_changed = true;
     if (surface->hwnd) invalidate_with_next_frame(surface->hwnd, drawn_of(control)->at);
@@ -118,9 +118,9 @@ ControlHandle::~ControlHandle()
     }
 }
 
-SurfaceHandle* surface_of(const TControl& control)
+OwnSurfaceHandle* surface_of(const TControl& control)
 {
-    return dynamic_cast<SurfaceHandle*>(&control.Handle());
+    return dynamic_cast<OwnSurfaceHandle*>(&control.Handle());
 }
 
 // ---------------------------------------------------------------------------
@@ -133,7 +133,7 @@ void backend::ReleaseControl(ControlHandle* handle)
 void backend::ShowParent(TControl& control, TWinControl* before)
 {
     const HWND hwnd = control.Handle().hwnd;
-    if (SurfaceHandle* was = before ? surface_of(*before) : nullptr) {
+    if (OwnSurfaceHandle* was = before ? surface_of(*before) : nullptr) {
         auto& drawn = was->drawn;
         drawn.erase(std::remove(drawn.begin(), drawn.end(), &control), drawn.end());
         if (!hwnd && control.Visible()) invalidate_drawn(control, before);
@@ -145,7 +145,7 @@ void backend::ShowParent(TControl& control, TWinControl* before)
         if (const HFONT font = form_font_of(control))
             SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         ShowWindow(hwnd, parent && control.Visible() ? SW_SHOWNA : SW_HIDE);
-    } else if (SurfaceHandle* surface = parent ? surface_of(*parent) : nullptr) {
+    } else if (OwnSurfaceHandle* surface = parent ? surface_of(*parent) : nullptr) {
         surface->drawn.push_back(&control);
         if (control.Visible()) invalidate_drawn(control, parent);
     }
@@ -214,7 +214,7 @@ void backend::MoveFocus(TWinControl& control)
 
 void backend::InvalidateSurface(TWinControl& control)
 {
-    if (SurfaceHandle* surface = surface_of(control)) surface->surface_due = true;
+    if (OwnSurfaceHandle* surface = surface_of(control)) surface->surface_due = true;
 }
 
 void backend::UpdateSurface(TWinControl& control)
@@ -224,7 +224,7 @@ void backend::UpdateSurface(TWinControl& control)
 
 ControlHandle* backend::MakeGroupBox(TGroupBox& box)
 {
-    return make_window<SurfaceHandle>(box, L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+    return make_window<OwnSurfaceHandle>(box, L"BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
 }
 
 // ---------------------------------------------------------------------------

@@ -115,7 +115,6 @@ void make_application_window()
         application_class.hInstance, nullptr);
 }
 
-// The executable's name without its folder and extension.
 // The platform's run time makes the application object before WinMain runs.
 struct ApplicationInstance {
     TApplication application;
@@ -279,7 +278,7 @@ void backend::ShowLook(TForm& form)
     // The surfaces are painted anew in the form's colour.
     for (int i = 0; i < form.ComponentCount(); ++i)
         if (auto* control = dynamic_cast<TControl*>(form.Components(i)))
-            if (SurfaceHandle* surface = surface_of(*control)) surface->frame_due = true;
+            if (OwnSurfaceHandle* surface = surface_of(*control)) surface->frame_due = true;
     h.frame_due = true;
     InvalidateRect(h.hwnd, nullptr, TRUE);
 }

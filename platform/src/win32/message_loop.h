@@ -11,3 +11,7 @@ void run_message_loop();
 // Fires a timer whose period has passed; for the loops the platform runs
 // itself, such as a message box's.
 void fire_due_clocks();
+
+// Hands a key message to the layer before the platform's keyboard navigation
+// sees it (input.cpp): whether the layer took it.
+bool key_taken_by_layer(const MSG& message);

@@ -56,12 +56,12 @@ namespace {
 // the size, caption or font changed.
 const PixelBuffer& frame_of(const TWinControl& control, SIZE size)
 {
-    SurfaceHandle& h = *surface_of(control);
+    OwnSurfaceHandle& h = *surface_of(control);
     if (h.frame.fit(size) || h.frame_due) {
         const RECT all{0, 0, size.cx, size.cy};
         FillRect(h.frame.dc, &all, background_brush(control));
         if (dynamic_cast<const TGroupBox*>(&control))
-            hand_on(h.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(h.frame.dc), PRF_CLIENT);
+            call_class_procedure(h.hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(h.frame.dc), PRF_CLIENT);
         h.frame_due = false;
     }
     return h.frame;
@@ -77,7 +77,7 @@ RECT whole(SIZE size)
 // before it.
 void render(const TWinControl& control, const PixelBuffer& target, const RECT& area)
 {
-    const SurfaceHandle& h = *surface_of(control);
+    const OwnSurfaceHandle& h = *surface_of(control);
     const HDC dc = target.dc;
     const PixelBuffer& frame = frame_of(control, target.size);
     BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, frame.dc, area.left,
@@ -106,7 +106,7 @@ void take_due_area(HWND hwnd);
 
 void paint(TWinControl& control)
 {
-    SurfaceHandle& h = *surface_of(control);
+    OwnSurfaceHandle& h = *surface_of(control);
     // The frame paints what is on the surface now, so it takes in what changed
     // after it was asked for, and it reaches the screen as one rectangle: the
     // buffer then holds just what the screen shows.
@@ -217,7 +217,7 @@ void invalidate_with_next_frame(HWND hwnd, const RECT& area)
 
 void update_own_surface(TWinControl& control)
 {
-    SurfaceHandle& h = *surface_of(control);
+    OwnSurfaceHandle& h = *surface_of(control);
     if (!h.surface_due) return;
     h.surface_due = false;
     if (!h.hwnd || !IsWindowVisible(h.hwnd)) return;  // the first paint shows it

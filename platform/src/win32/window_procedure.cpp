@@ -41,7 +41,7 @@ void notify(HWND from, UINT message, WPARAM wparam)
         // Every notification of the trackbar is a change, even one that leaves
         // the position where it was.
         if (auto* slider = dynamic_cast<TTrackBar*>(control))
-            PlatformInput::Scrolled(*slider, static_cast<int>(SendMessageW(from, TBM_GETPOS, 0, 0)));
+            PlatformInput::TrackBarMoved(*slider, static_cast<int>(SendMessageW(from, TBM_GETPOS, 0, 0)));
     }
 }
 
@@ -55,7 +55,7 @@ static_assert(WHEEL_DELTA == PlatformInput::WHEEL_NOTCH);
 // children move with it.
 void scroll_to(TForm& form, int bar, int position)
 {
-    SurfaceHandle& h = form_handle(form);
+    OwnSurfaceHandle& h = form_handle(form);
     LONG& scrolled = bar == SB_HORZ ? h.scrolled.x : h.scrolled.y;
     if (position == scrolled) return;
     const int delta = static_cast<int>(scrolled) - position;
@@ -111,7 +111,7 @@ void form_placed(TForm& form)
 
 // The procedure of the window's class: the platform's own control, or for a
 // form the default one.
-LRESULT hand_on(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT call_class_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     const auto original = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
     return CallWindowProcW(original, hwnd, message, wparam, lparam);
@@ -131,7 +131,7 @@ void update_scroll_range(TForm& form)
     static bool updating = false;
     if (updating) return;
     updating = true;
-    SurfaceHandle& h = form_handle(form);
+    OwnSurfaceHandle& h = form_handle(form);
     SIZE extent{0, 0};  // of the layout
     for (int i = 0; i < form.ComponentCount(); ++i) {
         const auto* control = dynamic_cast<const TControl*>(form.Components(i));
@@ -277,5 +277,5 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
         default:
             break;
     }
-    return hand_on(hwnd, message, wparam, lparam);
+    return call_class_procedure(hwnd, message, wparam, lparam);
 }

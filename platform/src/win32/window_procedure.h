@@ -13,7 +13,7 @@ LRESULT CALLBACK control_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
 
 // The procedure of the window's class: the platform's own control, or for a
 // form the default one.
-LRESULT hand_on(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT call_class_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The control behind one of the layer's own windows; null for any other window,
 // such as a report box's.

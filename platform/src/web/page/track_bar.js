@@ -19,7 +19,7 @@ Object.assign(Page, {
         }, {passive: false});
         // An assistive technology may set the value itself.
         input.addEventListener('input', function() {
-            Page.operate('Scrolled', {element: id, position: Number(input.value)});
+            Page.operate('TrackBarMoved', {element: id, position: Number(input.value)});
         });
         // A finger is a pointer like the mouse: the browser's own handling of a
         // touch on a range input, which sets it where the finger lands, is cancelled.
@@ -45,7 +45,7 @@ Object.assign(Page, {
             }
             if (!input.dragging) return;
             var at = Page.trackBarValueAt(input, event.clientX);
-            if (at !== Page.trackBarPosition(input)) Page.operate('Scrolled', {element: id, position: at});
+            if (at !== Page.trackBarPosition(input)) Page.operate('TrackBarMoved', {element: id, position: at});
         });
         var stop = function() {
             input.dragging = false;

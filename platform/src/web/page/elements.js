@@ -158,8 +158,8 @@ Object.assign(Page, {
                     inner.min = value.min;
                     inner.max = value.max;
                     if (element.position !== undefined) inner.value = element.position;
+                    // The page shows track bars across only, as the window has them.
                     inner.classList.toggle('nothumb', !value.thumb);
-                    node.classList.toggle('vertical', !!value.vertical);
                     Page.drawTicks(node, value);
                     break;
                 case Property.Position:

@@ -108,8 +108,8 @@ class Firefox(BrowserProcess):
         self.call("input.performActions", context=self.context,
                   actions=pointer_actions(("move", x, y), ("down",), ("up",)))
 
-    def key(self, name, shift=False, times=1):
-        self.call("input.performActions", context=self.context, actions=key_actions(name, shift, times))
+    def key(self, name, shift=False, times=1, ctrl=False):
+        self.call("input.performActions", context=self.context, actions=key_actions(name, shift, times, ctrl))
 
     def screenshot(self, clip=None):
         """The viewport's pixels, or those of the clip (x, y, width, height), as an Image."""

@@ -65,7 +65,9 @@ with firefox.Firefox() as page:
     expect("a click on the button steps once, with nothing on yet", ("Step Counter: 0", "HW_FANS: 0"),
            (text_of(page, "Label1"), text_of(page, "Label2")))
 
-    page.key("Tab", shift=True)
+    page.key("Up", ctrl=True)
+    settle(page)
+    expect("Ctrl+Up on the button goes to the speed slider, as Up does", "TrackBar1", focused(page))
     page.key("Home")
     settle(page)
     expect("Home on the speed slider", 1,

@@ -6,15 +6,16 @@ that both protocols' perform-actions commands take as they are."""
 KEYS = {"Tab": "\ue004", "Return": "\ue007", "space": " ", "Escape": "\ue00c", "PageUp": "\ue00e",
         "PageDown": "\ue00f", "Home": "\ue011", "End": "\ue010", "Left": "\ue012", "Up": "\ue013",
         "Right": "\ue014", "Down": "\ue015"}
-SHIFT = "\ue008"
+SHIFT, CONTROL = "\ue008", "\ue009"
 
 
-def key_actions(name, shift=False, times=1):
-    """The key pressed and released times over, Shift held around them all."""
+def key_actions(name, shift=False, times=1, ctrl=False):
+    """The key pressed and released times over, Shift and Ctrl held around them all."""
     actions = [action for _ in range(times)
                for action in ({"type": "keyDown", "value": KEYS[name]}, {"type": "keyUp", "value": KEYS[name]})]
-    if shift:
-        actions = [{"type": "keyDown", "value": SHIFT}, *actions, {"type": "keyUp", "value": SHIFT}]
+    for held, modifier in ((shift, SHIFT), (ctrl, CONTROL)):
+        if held:
+            actions = [{"type": "keyDown", "value": modifier}, *actions, {"type": "keyUp", "value": modifier}]
     return [{"type": "key", "id": "keyboard", "actions": actions}]
 
 

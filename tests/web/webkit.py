@@ -106,8 +106,8 @@ class WebKit(BrowserProcess):
     def click(self, x, y):
         self.call("POST", "/actions", {"actions": pointer_actions(("move", x, y), ("down",), ("up",))})
 
-    def key(self, name, shift=False, times=1):
-        self.call("POST", "/actions", {"actions": key_actions(name, shift, times)})
+    def key(self, name, shift=False, times=1, ctrl=False):
+        self.call("POST", "/actions", {"actions": key_actions(name, shift, times, ctrl)})
 
     def screenshot(self, clip=None):
         """The viewport's pixels, or those of the clip (x, y, width, height), as an Image."""

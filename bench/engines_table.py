@@ -10,8 +10,10 @@ the headers that isolate it: the simulator at 1 ms (the speed slider set and
 the box ticked by the operator's keys) and the yardstick (web_baseline/: the
 same clock in a worker, counting and showing one line at most every 40 ms),
 in turns, N runs each (3 unless told), with the clock each got, its steps a
-second and the CPU of all of the engine's processes (the X server's not
-counted). Where the engine gives no shared memory, the yardstick also runs on
+second (each count divided by the time its ticks took on the counting
+thread's own clock, so that when the page happens to hear of a count cannot
+move the rate) and the CPU of all of the engine's processes (the X server's
+not counted). Where the engine gives no shared memory, the yardstick also runs on
 plain nested timeouts, the clock the message clock stands in for. The
 medians print as one table.
 """
@@ -24,7 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 import browser  # noqa: E402
 import firefox  # noqa: E402
-from page_program import SHOWN, PageProgram, settle  # noqa: E402
+from page_program import SHOWN, TICKS, PageProgram, settle, ticks_per_second  # noqa: E402
 import site_server  # noqa: E402
 import webkit  # noqa: E402
 
@@ -35,13 +37,14 @@ ENGINES = (("Chromium", browser.Browser, {}), ("Firefox", firefox.Firefox, {"cli
            ("WebKit", webkit.WebKit, {"shift_tab_by_tabs": True}))
 
 
-def counted(page, count):
-    """count (an expression of the page) per second, and the engine's CPU share."""
+def counted(page, ticks):
+    """The ticks a second, read by ticks (an expression of the page: the count
+    and the counting clock's time of its last tick), and the engine's CPU
+    share over the same while."""
     page.pump(2.0)  # past the first seconds, in which the engine compiles and settles
-    first, cpu, started = page.evaluate(count), page.cpu_seconds(), time.monotonic()
-    page.pump(SECONDS)
-    elapsed = time.monotonic() - started
-    return (page.evaluate(count) - first) / elapsed, 100 * (page.cpu_seconds() - cpu) / elapsed
+    cpu, started = page.cpu_seconds(), time.monotonic()
+    rate = ticks_per_second(page, SECONDS, ticks)
+    return rate, 100 * (page.cpu_seconds() - cpu) / (time.monotonic() - started)
 
 
 def simulator(Driver, stand_ins, url):
@@ -56,7 +59,7 @@ def simulator(Driver, stand_ins, url):
         program.key("space")
         page.pump(0.2)
         clock = page.evaluate("document.documentElement.dataset.timer")
-        return (*counted(page, "Page.ticks"), clock)
+        return (*counted(page, TICKS), clock)
 
 
 def yardstick(Driver, url, clock=""):
@@ -64,7 +67,7 @@ def yardstick(Driver, url, clock=""):
         page.navigate(f"{url}?thread=worker&draw=1&interval=1&clock={clock}")
         page.wait_for("typeof ticks === 'number'", 10)
         shared = page.evaluate("self.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined'")
-        return (*counted(page, "ticks"), clock or ("waitAsync" if shared else "message"))
+        return (*counted(page, "[ticks, tickedAt]"), clock or ("waitAsync" if shared else "message"))
 
 
 def median_row(runs):

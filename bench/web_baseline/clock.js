@@ -34,6 +34,7 @@ function baselineWait(clock) {
     };
 }
 
+// onTick gets the tick's time, in ms since the epoch on this thread's clock.
 function startBaselineClock(interval, clock, onTick) {
     var after = baselineWait(clock);
     var deadline = performance.now() + interval;
@@ -41,7 +42,7 @@ function startBaselineClock(interval, clock, onTick) {
         var now = performance.now();
         if (now >= deadline) {
             deadline += interval * (Math.floor((now - deadline) / interval) + 1);
-            onTick();
+            onTick(performance.timeOrigin + now);
         }
         after(Math.max(0, deadline - performance.now()), wake);
     }
@@ -50,15 +51,16 @@ function startBaselineClock(interval, clock, onTick) {
 
 if (typeof document === 'undefined') {
     // In a worker: the page's message starts the clock, and the count goes to
-    // the page at most every 40 ms, as the simulator's page draws.
+    // the page at most every 40 ms, as the simulator's page draws, with the
+    // time of its last tick.
     onmessage = function(event) {
         var ticks = 0, told = 0;
-        startBaselineClock(event.data.interval, event.data.clock, function() {
+        startBaselineClock(event.data.interval, event.data.clock, function(at) {
             ++ticks;
             var now = performance.now();
             if (now - told < 40) return;
             told = now;
-            postMessage(ticks);
+            postMessage({ticks: ticks, at: at});
         });
     };
 }

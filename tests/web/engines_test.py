@@ -17,7 +17,6 @@ for: the rate depends on how busy the machine is.
 
 import os
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -26,7 +25,7 @@ import browser  # noqa: E402
 from checks import expect, finish  # noqa: E402
 import firefox  # noqa: E402
 from lamps import Lamps  # noqa: E402
-from page_program import SHOWN, PageProgram, centre_of, settle, text_of  # noqa: E402
+from page_program import SHOWN, PageProgram, centre_of, settle, text_of, ticks_per_second  # noqa: E402
 import scenario  # noqa: E402
 import site_server  # noqa: E402
 import webkit  # noqa: E402
@@ -75,9 +74,7 @@ def steps_at_one_millisecond(program):
     program.key("Tab", shift=True)
     program.key("space")
     page.pump(2.0)  # past the first seconds, in which the engine compiles and settles
-    first, started = page.evaluate("Page.ticks"), time.monotonic()
-    page.pump(3.0)
-    rate = (page.evaluate("Page.ticks") - first) / (time.monotonic() - started)
+    rate = ticks_per_second(page, 3.0)
     program.key("space")
     return rate, page.evaluate("document.documentElement.dataset.timer")
 

@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "operator"))
 from checks import expect, finish  # noqa: E402
 import firefox  # noqa: E402
 from lamps import Lamps  # noqa: E402
-from page_program import lamps  # noqa: E402
+from page_program import lamps, ticks_per_second  # noqa: E402
 import scenario  # noqa: E402
 import site_server  # noqa: E402
 
@@ -76,9 +76,7 @@ with firefox.Firefox() as page:
     expect("a click on the box runs the controller", True,
            page.evaluate("document.querySelector('[data-name=CheckBox1] input').checked"))
     time.sleep(2)  # past the first seconds, in which the browser compiles and settles
-    first, started = page.evaluate("Page.ticks"), time.monotonic()
-    time.sleep(SECONDS)
-    steps = (page.evaluate("Page.ticks") - first) / (time.monotonic() - started)
+    steps = ticks_per_second(page, SECONDS)
     clock = page.evaluate("document.documentElement.dataset.timer")
     print(f"Firefox at 1 ms: {steps:.1f} steps/s on the {clock} clock")
     expect("the controller steps on its own", True, steps > 0)

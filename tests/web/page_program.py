@@ -12,6 +12,21 @@ PLACES = "[0,1,2,3,4,5,6,7].map(i => { const e = document.querySelector(`[data-n
          "return [Math.round(r.left) + parseInt(e.style.left), Math.round(r.top) + parseInt(e.style.top)]; })"
 
 
+# The program's ticks and the program's own time of the last of them, as the
+# page last heard them.
+TICKS = "[Page.ticks, Page.tickedAt]"
+
+
+def ticks_per_second(page, seconds, counted=TICKS):
+    """The ticks a second over about that many seconds, each count divided by
+    the time its own ticks took on the counting clock: a reading taken between
+    two messages, or late, cannot move the rate."""
+    first_ticks, first_at = page.evaluate(counted)
+    page.pump(seconds)
+    ticks, at = page.evaluate(counted)
+    return 1000 * (ticks - first_ticks) / (at - first_at) if at > first_at else 0.0
+
+
 def settle(page):
     """Waits until the page has put in all the program had changed and drawn it."""
     page.evaluate("Page.sync()", True)

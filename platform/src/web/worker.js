@@ -192,7 +192,10 @@ mergeInto(LibraryManager.library, {
             clearTimeout(Program.sendTimer);
             Program.sendTimer = 0;
             Program.lastSent = performance.now();
+            // The ticks go with the program's time of the last, so that a count
+            // read at any moment divides by the time those ticks took.
             var message = {calls: Program.calls, properties: Array.from(Program.properties), ticks: Program.ticks,
+                           tickedAt: performance.timeOrigin + Program.tickedAt,
                            timer: Program.timer, answer: Program.answer};
             // The first message gives the page the names and numbers it speaks by.
             if (!Program.namesSent) message.names = Program.names();
@@ -234,6 +237,7 @@ mergeInto(LibraryManager.library, {
         waits: [],
         nested: 0,        // the waits by setTimeout alone since the last message
         ticks: 0,         // the ticks handed to the program, which the page shows the benchmark
+        tickedAt: 0,      // when the last of them was handed, on the worker's clock
 
         startClock: function() {
             if (Program.timer) return;
@@ -281,6 +285,7 @@ mergeInto(LibraryManager.library, {
             if (now < open.deadline) return;  // woken early, or the tick was taken already
             Program.advance(open, now);
             ++Program.ticks;
+            Program.tickedAt = now;
             _varnolt_clock_tick(open.clock);
             Program.sendIfDue();
         },

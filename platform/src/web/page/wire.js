@@ -59,6 +59,7 @@ Object.assign(Page, {
             if (document.hidden) Page.send('Hidden', {hidden: 1});
         }
         Page.ticks = message.ticks;
+        Page.tickedAt = message.tickedAt;  // in ms since the epoch, on the program's own clock
         if (message.timer && message.timer !== document.documentElement.dataset.timer) Page.tellClock(message.timer);
         message.properties.forEach(function(entry) {
             var due = Page.pending.get(entry[0]);

@@ -7,15 +7,17 @@ engines_table.py WEB_BUILD_DIR [--runs N]
 For Chromium, Firefox ESR and WebKitGTK (MiniBrowser through WebKitWebDriver,
 on an Xvfb display of its own), each at a 1000 x 700 viewport and served with
 the headers that isolate it: the simulator at 1 ms (the speed slider set and
-the box ticked by the operator's keys) and the yardstick (web_baseline/: the
-same clock in a worker, counting and showing one line at most every 40 ms),
-in turns, N runs each (3 unless told), with the clock each got, its steps a
-second (each count divided by the time its ticks took on the counting
-thread's own clock, so that when the page happens to hear of a count cannot
-move the rate) and the CPU of all of the engine's processes (the X server's
-not counted). Where the engine gives no shared memory, the yardstick also runs on
-plain nested timeouts, the clock the message clock stands in for. The
-medians print as one table.
+the box ticked by the operator's keys) and the yardstick (web_baseline/: a
+clock in a worker, counting and showing one line at most every 40 ms) on the
+cheapest clock the engine gives a worker (a worker that blocks in
+Atomics.wait where memory is shared, else timers set from a nested echo
+worker's answers) and on the clock the simulator got, in turns, N runs each
+(5 unless told). Each row gives the clock, the steps a second (each count
+divided by the time its ticks took on the counting thread's own clock, so
+that when the page happens to hear of a count cannot move the rate), the
+ticks lost a second against the 1000 asked, and the CPU of all of the
+engine's processes (the X server's not counted). The medians print as one
+table.
 """
 import os
 import statistics
@@ -32,7 +34,7 @@ import webkit  # noqa: E402
 
 VIEWPORT = (1000, 700)
 SECONDS = 5
-RUNS = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
+RUNS = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 5
 ENGINES = (("Chromium", browser.Browser, {}), ("Firefox", firefox.Firefox, {"click_for_activation": True}),
            ("WebKit", webkit.WebKit, {"shift_tab_by_tabs": True}))
 
@@ -65,9 +67,8 @@ def simulator(Driver, stand_ins, url):
 def yardstick(Driver, url, clock=""):
     with Driver(*VIEWPORT) as page:
         page.navigate(f"{url}?thread=worker&draw=1&interval=1&clock={clock}")
-        page.wait_for("typeof ticks === 'number'", 10)
-        shared = page.evaluate("self.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined'")
-        return (*counted(page, "[ticks, tickedAt]"), clock or ("waitAsync" if shared else "message"))
+        page.wait_for("ticks > 0", 10)
+        return (*counted(page, "[ticks, tickedAt]"), page.evaluate("clock"))
 
 
 def median_row(runs):
@@ -80,19 +81,16 @@ site_url = f"http://127.0.0.1:{site.server_address[1]}/"
 baseline_url = f"http://127.0.0.1:{baseline.server_address[1]}/"
 
 print(f"At 1 ms, {VIEWPORT[0]} x {VIEWPORT[1]}, medians of {RUNS} runs of {SECONDS} s, in turns:")
-print("| engine | what | clock | steps/s | CPU % | steps/s of the yardstick | CPU over it, points |")
-print("|---|---|---|---|---|---|---|")
+print("| engine | what | clock | steps/s | lost/s | CPU % | steps/s of the yardstick | CPU over it, points |")
+print("|---|---|---|---|---|---|---|---|")
 for engine, Driver, stand_ins in ENGINES:
-    ours, theirs, plain = [], [], []
+    ours, cheapest, same = [], [], []
     for _ in range(RUNS):
         ours.append(simulator(Driver, stand_ins, site_url))
-        theirs.append(yardstick(Driver, baseline_url))
-        if theirs[-1][2] != "waitAsync":
-            plain.append(yardstick(Driver, baseline_url, "timeout"))
-    yard = median_row(theirs)
-    for what, runs in (("the simulator", ours), ("yardstick", theirs), ("yardstick, plain timeouts", plain)):
-        if not runs:
-            continue
+        cheapest.append(yardstick(Driver, baseline_url))
+        same.append(yardstick(Driver, baseline_url, ours[-1][2]))
+    yard = median_row(cheapest)
+    for what, runs in (("the simulator", ours), ("yardstick", cheapest), ("yardstick, the simulator's clock", same)):
         steps, cpu, clock = median_row(runs)
-        print(f"| {engine} | {what} | {clock} | {steps:.1f} | {cpu:.1f} | {100 * steps / yard[0]:.1f} % "
-              f"| {cpu - yard[1]:+.1f} |")
+        print(f"| {engine} | {what} | {clock} | {steps:.1f} | {1000 - steps:.1f} | {cpu:.1f} "
+              f"| {100 * steps / yard[0]:.1f} % | {cpu - yard[1]:+.1f} |")

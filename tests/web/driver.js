@@ -1,12 +1,10 @@
 // The worker's side of the tests' driver (driver_web.cpp). The test program
 // runs straight through, as on the other platforms: where it waits (for the
 // page's answer to a question, or for time to pass) the worker blocks in
-// Atomics.wait and meanwhile handles, as the program's event loop does, what
-// the page sends and what falls due: the page's input, the timers' ticks and
-// the program's message to the page. A blocked worker hears no message, so
-// the test page (driver_page.js) sends everything after the window's fonts
-// through a mailbox in shared memory, a lock, a count of what was sent and
-// the waiting records, each its length in four bytes and its JSON.
+// Atomics.wait on the page's mailbox (worker.js, page/wire.js) and meanwhile
+// handles, as the program's event loop does, what the page sends and what
+// falls due: the page's input, the timers' ticks and the program's message to
+// the page.
 //
 // Each question goes to the page with all the program has changed, which the
 // page puts in at once. The page answers what it reads of itself, and hands
@@ -19,11 +17,6 @@ mergeInto(LibraryManager.library, {
     $Driver__postset: 'Driver.init();',
     $Driver__deps: ['$Program', 'web_clock_take_due'],
     $Driver: {
-        LOCK: 0, SENT: 1, USED: 2, HEADER_BYTES: 16,  // the mailbox's header, in 32-bit cells
-        header: null,
-        data: null,
-        seen: 0,          // the count of sent records when the mailbox was last emptied
-        decoder: null,
         reply: null,      // the page's answer to the question asked, once it came
         report: '',       // the page's open report dialog, as it last told
         clocks: null,     // Every's clocks by id: {id, clock, interval, deadline} (a Map)
@@ -31,31 +24,7 @@ mergeInto(LibraryManager.library, {
 
         init: function() {
             Driver.clocks = new Map();
-            Driver.decoder = new TextDecoder();
-            // The program starts once it has the mailbox.
-            addRunDependency('driver mailbox');
-            self.addEventListener('message', function(event) {
-                if (!event.data.driverMailbox) return;
-                Driver.header = new Int32Array(event.data.driverMailbox, 0, Driver.HEADER_BYTES / 4);
-                Driver.data = new Uint8Array(event.data.driverMailbox, Driver.HEADER_BYTES);
-                removeRunDependency('driver mailbox');
-            });
-        },
-
-        // Takes the records waiting in the mailbox and hands each on.
-        takeMail: function() {
-            var header = Driver.header;
-            Driver.seen = Atomics.load(header, Driver.SENT);
-            while (Atomics.compareExchange(header, Driver.LOCK, 0, 1) !== 0) {}
-            var used = header[Driver.USED];
-            var records = Driver.data.slice(0, used);
-            header[Driver.USED] = 0;
-            Atomics.store(header, Driver.LOCK, 0);
-            for (var at = 0; at < used;) {
-                var length = records[at] | records[at + 1] << 8 | records[at + 2] << 16 | records[at + 3] << 24;
-                Driver.receive(JSON.parse(Driver.decoder.decode(records.subarray(at + 4, at + 4 + length))));
-                at += 4 + length;
-            }
+            Program.onMail = Driver.receive;
         },
 
         receive: function(message) {
@@ -90,11 +59,11 @@ mergeInto(LibraryManager.library, {
         run: function(milliseconds, done) {
             var end = performance.now() + milliseconds;
             for (;;) {
-                Driver.takeMail();
+                Program.takeMail();
                 Driver.takeDue();
                 if (done ? done() : performance.now() >= end) return;
                 var wait = Math.min(end, Driver.nextDue()) - performance.now();
-                if (wait > 0) Atomics.wait(Driver.header, Driver.SENT, Driver.seen, wait);
+                if (wait > 0) Atomics.wait(Program.mailHeader, Program.SENT, Program.seen, wait);
             }
         },
     },

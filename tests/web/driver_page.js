@@ -4,8 +4,8 @@
 // requests go on to the runner (the binding varnoltDriver, which it adds), and
 // its reply comes back through Driver.replied. What the report dialog shows
 // goes to the worker whenever it changes. Everything for the worker but the
-// window's fonts goes through the mailbox in shared memory that the worker
-// reads while it waits.
+// window's fonts goes through the page's mailbox in shared memory
+// (page/wire.js), which the worker reads while it waits.
 'use strict';
 
 var Driver = {
@@ -59,57 +59,19 @@ var Driver = {
         throw new Error('the driver asked ' + JSON.stringify(question));
     },
 
-    replied: function(text) { Page.worker.postMessage({driverReply: text}); },
+    replied: function(text) { Page.post({driverReply: text}); },
 
-    // The mailbox as driver.js reads it: a header of 32-bit cells (the lock,
-    // the count of records sent and the bytes they take), then the records.
-    LOCK: 0, SENT: 1, USED: 2, HEADER_BYTES: 16,
     MAILBOX_BYTES: 16 << 20,  // room for the largest screenshot's reply a few times over
-    mailbox: null,
-    postToWorker: null,  // the worker's own postMessage, for what goes before the program runs
-    waiting: [],  // records that have not fit in the mailbox yet
-    retry: 0,
 
-    // Appends the message to the mailbox and wakes the worker; what does not fit
-    // waits until the worker has taken what is there.
-    post: function(message, transfer) {
-        if (message.start) return Driver.postToWorker(message, transfer);  // the fonts, before the program runs
-        Driver.waiting.push(new TextEncoder().encode(JSON.stringify(message)));
-        Driver.deliver();
-    },
-    deliver: function() {
-        var header = new Int32Array(Driver.mailbox, 0, Driver.HEADER_BYTES / 4);
-        var data = new Uint8Array(Driver.mailbox, Driver.HEADER_BYTES);
-        while (Driver.waiting.length) {
-            var record = Driver.waiting[0];
-            if (4 + record.length > data.length) throw new Error('a message of ' + record.length + ' bytes for the worker');
-            while (Atomics.compareExchange(header, Driver.LOCK, 0, 1) !== 0) {}
-            var used = header[Driver.USED], fits = used + 4 + record.length <= data.length;
-            if (fits) {
-                data.set([record.length & 255, record.length >> 8 & 255, record.length >> 16 & 255, record.length >>> 24], used);
-                data.set(record, used + 4);
-                header[Driver.USED] = used + 4 + record.length;
-            }
-            Atomics.store(header, Driver.LOCK, 0);
-            if (!fits) {
-                if (!Driver.retry) Driver.retry = setTimeout(function() { Driver.retry = 0; Driver.deliver(); }, 1);
-                return;
-            }
-            Driver.waiting.shift();
-            Atomics.add(header, Driver.SENT, 1);
-            Atomics.notify(header, Driver.SENT);
-        }
-    },
-
+    // The driver's messages go through the page's mailbox, as all the page
+    // sends after the start: a worker blocked in the test program hears them.
     listen: function(worker) {
-        Driver.mailbox = new SharedArrayBuffer(Driver.HEADER_BYTES + Driver.MAILBOX_BYTES);
-        worker.postMessage({driverMailbox: Driver.mailbox});
-        Driver.postToWorker = worker.postMessage.bind(worker);
-        worker.postMessage = Driver.post;
+        if (typeof SharedArrayBuffer === 'undefined') throw new Error('the test page needs shared memory');
+        Page.mailboxBytes = Driver.MAILBOX_BYTES;
         var told = '';
         new MutationObserver(function() {
             var report = Driver.report();
-            if (report !== told) worker.postMessage({driverReport: told = report});
+            if (report !== told) Page.post({driverReport: told = report});
         }).observe(document.body, {childList: true, subtree: true, characterData: true, attributes: true});
         worker.addEventListener('message', function(event) {
             if (event.data.driverCloseReport) {

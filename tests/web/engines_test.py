@@ -116,7 +116,7 @@ for engine, Driver, stand_ins in ENGINES:
         page.wait_for(SHOWN, 30)
         rate, clock = steps_at_one_millisecond(program)
         print(f"{engine} at 1 ms: {rate:.1f} steps/s on the {clock} clock")
-        expect(f"{engine}: a line under the window says so where the clock cannot hold 1 ms", clock != "waitAsync",
+        expect(f"{engine}: a line under the window says so where the clock cannot hold 1 ms", clock != "wait",
                not page.evaluate("document.getElementById('clock').hidden"))
         expect(f"{engine}: the controller steps on its own at 1 ms", True, rate > 0)
 

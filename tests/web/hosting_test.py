@@ -156,7 +156,7 @@ try:
         expect("Chromium finds it installable", [],
                [e.get("errorId") for e in page.call("Page.getInstallabilityErrors")["installabilityErrors"]])
         steps_at_one_millisecond("the isolated page steps at 1 ms", page)
-        expect("its clock waits with Atomics.waitAsync", "waitAsync",
+        expect("its clock blocks in Atomics.wait", "wait",
                page.evaluate("document.documentElement.dataset.timer"))
 
         # ---- the visits straight after: a reload, and back after another page
@@ -200,7 +200,7 @@ try:
         expect("the guard keeps it from reloading", 1, loads(page))
         expect("not isolated", False, page.evaluate("crossOriginIsolated"))
         ticks, elapsed = run_at_one_millisecond(page)
-        expect("the page names the fallback clock it got", "message",
+        expect("the page names the fallback clock it got", "echo",
                page.evaluate("document.documentElement.dataset.timer"))
         expect("and says under the window that the shortest intervals run slower, and how to get the full rate",
                [False, True], page.evaluate("(line => [line.hidden, line.textContent.includes('Reload it')])"

@@ -117,7 +117,7 @@ with browser.Browser() as page:
     # ---- the operator's scenario, as on every platform
     scenario.run(PageProgram(page, url, LAMPS), expect)
     expect("and the readouts' texts after the run too", [], label_widths_differ(page))
-    expect("the isolated page's clock waits with Atomics.waitAsync", "waitAsync",
+    expect("the isolated page's clock blocks in Atomics.wait", "wait",
            page.evaluate("document.documentElement.dataset.timer"))
     expect("a screen reader hears the lit lamps on", [(f"Fläktar {i}", "on", "") for i in (0, 1, 4, 5, 6, 7)],
            lamps_heard(page))

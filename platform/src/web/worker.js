@@ -115,12 +115,55 @@ mergeInto(LibraryManager.library, {
         },
 
         start: function(start) {
+            if (start.mailbox) Program.openMailbox(start.mailbox);
             var loads = start.fonts.map(function(font) {
                 var face = new FontFace(font.family, font.data, font.descriptors);
                 self.fonts.add(face);
                 return face.load();
             });
             Promise.allSettled(loads).then(function() { removeRunDependency('fonts'); });
+        },
+
+        // ---- The page's mail. Where memory is shared, the page puts all it
+        // sends after the start into a mailbox (page/wire.js), which a worker
+        // blocked on its clock hears at once: a header of 32-bit cells (the
+        // lock, the count of records sent, the bytes they take), then the
+        // records, each its length in four bytes and its JSON, in the order
+        // sent.
+
+        LOCK: 0, SENT: 1, USED: 2, HEADER_BYTES: 16,
+        mailHeader: null,
+        mailData: null,
+        seen: 0,         // the count of records sent when the mailbox was last emptied
+        decoder: null,
+        onMail: null,    // who takes each record: receive, or the tests' driver
+
+        // The mail is taken by the clock's loop, which waits for it too.
+        openMailbox: function(buffer) {
+            Program.mailHeader = new Int32Array(buffer, 0, Program.HEADER_BYTES / 4);
+            Program.mailData = new Uint8Array(buffer, Program.HEADER_BYTES);
+            Program.decoder = new TextDecoder();
+            Program.startClock();
+            Program.wakeClock();
+        },
+
+        // Takes the records waiting in the mailbox and hands each on.
+        takeMail: function() {
+            var header = Program.mailHeader;
+            if (!header) return;
+            Program.seen = Atomics.load(header, Program.SENT);
+            if (!Atomics.load(header, Program.USED)) return;
+            while (Atomics.compareExchange(header, Program.LOCK, 0, 1) !== 0) {}
+            var used = header[Program.USED];
+            var records = Program.mailData.slice(0, used);
+            header[Program.USED] = 0;
+            Atomics.store(header, Program.LOCK, 0);
+            for (var at = 0; at < used;) {
+                var length = records[at] | records[at + 1] << 8 | records[at + 2] << 16 | records[at + 3] << 24;
+                var message = JSON.parse(Program.decoder.decode(records.subarray(at + 4, at + 4 + length)));
+                (Program.onMail || Program.receive)(message);
+                at += 4 + length;
+            }
         },
 
         // ---- What goes to the page
@@ -216,55 +259,78 @@ mergeInto(LibraryManager.library, {
             return Program.measure;
         },
 
-        // ---- The clock. Each armed slot waits for its next absolute deadline
-        // and ticks there; ticks that fell due while the worker was busy merge
-        // into one, the deadline going on to the next period still ahead. A
-        // worker of a page isolated across origins waits with Atomics.waitAsync,
-        // which the browser neither stretches to 4 ms nor throttles. Without
-        // it, each wait is a setTimeout: the browser stretches a timer set from
-        // a timer to 4 ms once five are nested, but not one set from a message
-        // task, so every fourth wait goes through a message of the worker's own
-        // channel first. The others do without its extra hop, which wakes the
-        // clock later: WebKit steps 20 to 30 times a second more so. Waiting
-        // asynchronously leaves the worker free for the page's messages.
+        // ---- The clock. Each armed slot ticks at its next absolute deadline;
+        // ticks that fell due while the worker was busy merge into one, the
+        // deadline going on to the next period still ahead.
+        // - Where memory is shared (a page isolated across origins), the worker
+        //   blocks in Atomics.wait on the mailbox until the next deadline or the
+        //   page's mail, whichever comes first: the cheapest wait an engine
+        //   gives, which it neither stretches nor throttles. It goes back to its
+        //   event loop every BLOCK_MILLISECONDS, right after a tick, so that its
+        //   own timers and the page's other messages run; a deadline further
+        //   off than that, or none, is waited for with Atomics.waitAsync, which
+        //   leaves the worker free.
+        // - Elsewhere each wait is a setTimeout. The browser stretches a timer
+        //   set from a timer to 4 ms once five are nested, but not one set from
+        //   a message task, so every fourth wait goes through a message first:
+        //   the answer of a nested worker that echoes it, which WebKit carries
+        //   far faster than a message of the worker's own channel (0.06 ms
+        //   against 0.28 ms on average); the channel where no worker starts.
 
         SLOTS: 64,
+        BLOCK_MILLISECONDS: 20,
         NESTED_TIMERS: 3,  // waits by setTimeout alone between two through a message
         slots: [],        // by slot: {clock, generation, interval, deadline} while open
         generations: [],  // by slot: the last generation it armed
-        cell: null,       // what Atomics.waitAsync waits on; nothing ever wakes it
-        channel: null,    // the message clock's channel, and its waits in the order posted
-        waits: [],
+        post: null,       // the message clock's: posts the message a wait goes through
+        waits: [],        // and its waits in the order posted
         nested: 0,        // the waits by setTimeout alone since the last message
+        clockDue: false,  // the blocking clock's loop is due to run, or waits to
+        inClock: false,   // the blocking clock's loop is running
+        back: null,       // the channel it goes back to its event loop through
         ticks: 0,         // the ticks handed to the program, which the page shows the benchmark
         tickedAt: 0,      // when the last of them was handed, on the worker's clock
 
         startClock: function() {
             if (Program.timer) return;
-            if (self.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined' && Atomics.waitAsync) {
-                Program.cell = new Int32Array(new SharedArrayBuffer(4));
-                Program.timer = 'waitAsync';
-            } else {
-                Program.channel = new MessageChannel();
-                Program.channel.port1.onmessage = function() {
-                    var wait = Program.waits.shift();
-                    setTimeout(wait.then, wait.delay);
-                };
+            if (Program.mailHeader) {
+                Program.back = new MessageChannel();
+                Program.back.port1.onmessage = Program.runClock;
+                Program.timer = 'wait';
+                return;
+            }
+            var answered = function() {
+                var wait = Program.waits.shift();
+                setTimeout(wait.then, wait.delay);
+            };
+            // The channel, where no worker starts or the echo fails: the waits
+            // that went to the echo go through it.
+            var byChannel = function() {
+                var channel = new MessageChannel();
+                channel.port1.onmessage = answered;
+                Program.post = function() { channel.port2.postMessage(0); };
                 Program.timer = 'message';
+                Program.waits.forEach(function() { Program.post(); });
+            };
+            try {
+                var echo = new Worker(URL.createObjectURL(new Blob(['onmessage = function() { postMessage(0); };'])));
+                echo.onmessage = answered;
+                echo.onerror = byChannel;
+                Program.post = function() { echo.postMessage(0); };
+                Program.timer = 'echo';
+            } catch (error) {
+                byChannel();
             }
         },
 
         after: function(delay, then) {
-            if (Program.timer === 'waitAsync') {
-                var wait = Atomics.waitAsync(Program.cell, 0, 0, delay);
-                (wait.async ? wait.value : Promise.resolve()).then(then);
-            } else if (Program.nested < Program.NESTED_TIMERS) {
+            if (Program.nested < Program.NESTED_TIMERS) {
                 ++Program.nested;
                 setTimeout(then, delay);
             } else {
                 Program.nested = 0;
                 Program.waits.push({delay: delay, then: then});
-                Program.channel.port2.postMessage(0);
+                Program.post();
             }
         },
 
@@ -278,6 +344,60 @@ mergeInto(LibraryManager.library, {
                 Program.after(Math.max(0, open.deadline - performance.now()), wake);
             };
             Program.after(Math.max(0, open.deadline - performance.now()), wake);
+        },
+
+        // The blocking clock's loop (see above).
+        runClock: function() {
+            Program.clockDue = false;
+            Program.inClock = true;
+            var until = performance.now() + Program.BLOCK_MILLISECONDS;
+            for (;;) {
+                Program.takeMail();
+                var ticked = Program.takeDueTicks();
+                if (Program.sendDue) Program.send();
+                var now = performance.now(), next = Program.nextDeadline();
+                if (Program.ended || next - now > Program.BLOCK_MILLISECONDS) break;
+                if ((ticked && now >= until) || now >= until + Program.BLOCK_MILLISECONDS) {
+                    Program.inClock = false;
+                    Program.clockDue = true;
+                    Program.back.port2.postMessage(0);
+                    return;
+                }
+                Atomics.wait(Program.mailHeader, Program.SENT, Program.seen, Math.max(0, next - now));
+            }
+            Program.inClock = false;
+            if (Program.ended) return;
+            // Free until the deadline, or the mail, or a clock armed meanwhile (wakeClock).
+            Program.clockDue = true;
+            var delay = Program.nextDeadline() - performance.now();
+            var wait = Atomics.waitAsync(Program.mailHeader, Program.SENT, Program.seen,
+                                         delay === Infinity ? undefined : Math.max(0, delay));
+            (wait.async ? wait.value : Promise.resolve()).then(Program.runClock);
+        },
+        // A clock armed or mail taken outside the loop: the loop runs again, at once.
+        wakeClock: function() {
+            if (Program.inClock) return;
+            if (Program.clockDue) {
+                Atomics.notify(Program.mailHeader, Program.SENT);
+                return;
+            }
+            Program.clockDue = true;
+            queueMicrotask(Program.runClock);
+        },
+        takeDueTicks: function() {
+            var ticked = false;
+            Program.slots.forEach(function(open) {
+                if (open && open.interval > 0 && !Program.ended && performance.now() >= open.deadline) {
+                    Program.tickIfDue(open);
+                    ticked = true;
+                }
+            });
+            return ticked;
+        },
+        nextDeadline: function() {
+            var next = Infinity;
+            Program.slots.forEach(function(open) { if (open && open.interval > 0) next = Math.min(next, open.deadline); });
+            return next;
         },
 
         tickIfDue: function(open) {
@@ -301,7 +421,8 @@ mergeInto(LibraryManager.library, {
             open.interval = interval;
             if (interval <= 0) return;
             open.deadline = performance.now() + interval;
-            Program.scheduleTick(slot, open.generation);
+            if (Program.timer === 'wait') Program.wakeClock();
+            else Program.scheduleTick(slot, open.generation);
         },
     },
 

@@ -47,6 +47,7 @@ var Page = {
         addEventListener('resize', function() { Page.fit(); });
         document.addEventListener('visibilitychange', function() { Page.send('Hidden', {hidden: document.hidden ? 1 : 0}); });
         var worker = Page.worker = new Worker(address);
+        Page.postToWorker = worker.postMessage.bind(worker);
         worker.addEventListener('message', function(event) { Page.receive(event.data); });
         worker.addEventListener('error', function(event) {
             console.error('The program failed: ' + event.message);
@@ -56,7 +57,8 @@ var Page = {
             }
         });
         Page.loadFonts().then(function(fonts) {
-            worker.postMessage({start: {fonts: fonts}}, fonts.map(function(font) { return font.data; }));
+            worker.postMessage({start: {fonts: fonts, mailbox: Page.openMailbox()}},
+                               fonts.map(function(font) { return font.data; }));
         });
         return worker;
     },

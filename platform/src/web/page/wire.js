@@ -17,7 +17,54 @@ Object.assign(Page, {
             if (!(name in fields)) throw new Error('the input ' + what + ' lacks its field ' + name);
             return Number(fields[name]);
         });
-        Page.worker.postMessage({input: number, values: values, serial: serial});
+        Page.post({input: number, values: values, serial: serial});
+    },
+
+    // ---- The mail to the program. Where memory is shared, all the page sends
+    // after the start goes into a mailbox in it, which the worker hears at
+    // once even while it blocks on its clock (worker.js): a header of 32-bit
+    // cells (the lock, the count of records sent, the bytes they take), then
+    // the records, each its length in four bytes and its JSON. What does not
+    // fit waits, in order, until the worker has taken what is there.
+    LOCK: 0, SENT: 1, USED: 2, HEADER_BYTES: 16,
+    mailboxBytes: 64 << 10,
+    mailbox: null,
+    unsent: [],
+    retry: 0,
+    postToWorker: null,  // the worker's own postMessage
+
+    openMailbox: function() {
+        if (!self.crossOriginIsolated || typeof SharedArrayBuffer === 'undefined' || !Atomics.waitAsync) return null;
+        return Page.mailbox = new SharedArrayBuffer(Page.HEADER_BYTES + Page.mailboxBytes);
+    },
+    post: function(message) {
+        if (!Page.mailbox) return Page.postToWorker(message);
+        Page.unsent.push(new TextEncoder().encode(JSON.stringify(message)));
+        Page.deliver();
+    },
+    deliver: function() {
+        var header = new Int32Array(Page.mailbox, 0, Page.HEADER_BYTES / 4);
+        var data = new Uint8Array(Page.mailbox, Page.HEADER_BYTES);
+        while (Page.unsent.length) {
+            var record = Page.unsent[0];
+            if (4 + record.length > data.length) throw new Error('a message of ' + record.length + ' bytes for the worker');
+            while (Atomics.compareExchange(header, Page.LOCK, 0, 1) !== 0) {}
+            var used = header[Page.USED], fits = used + 4 + record.length <= data.length;
+            if (fits) {
+                data.set([record.length & 255, record.length >> 8 & 255, record.length >> 16 & 255,
+                          record.length >>> 24], used);
+                data.set(record, used + 4);
+                header[Page.USED] = used + 4 + record.length;
+            }
+            Atomics.store(header, Page.LOCK, 0);
+            if (!fits) {
+                if (!Page.retry) Page.retry = setTimeout(function() { Page.retry = 0; Page.deliver(); }, 1);
+                return;
+            }
+            Page.unsent.shift();
+            Atomics.add(header, Page.SENT, 1);
+            Atomics.notify(header, Page.SENT);
+        }
     },
 
     // The operator's input, which the program answers at once: the next
@@ -94,7 +141,7 @@ Object.assign(Page, {
     tellClock: function(timer) {
         document.documentElement.dataset.timer = timer;
         var line = document.getElementById('clock');
-        if (!line || timer === 'waitAsync') return;
+        if (!line || timer === 'wait') return;
         line.textContent = 'This page\'s clock cannot hold the shortest intervals: at a speed of a few ' +
             'milliseconds the controller steps more slowly than set. ' +
             (self.crossOriginIsolated

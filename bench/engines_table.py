@@ -92,5 +92,5 @@ for engine, Driver, stand_ins in ENGINES:
     yard = median_row(cheapest)
     for what, runs in (("the simulator", ours), ("yardstick", cheapest), ("yardstick, the simulator's clock", same)):
         steps, cpu, clock = median_row(runs)
-        print(f"| {engine} | {what} | {clock} | {steps:.1f} | {1000 - steps:.1f} | {cpu:.1f} "
+        print(f"| {engine} | {what} | {clock} | {steps:.1f} | {max(0.0, 1000 - steps):.1f} | {cpu:.1f} "
               f"| {100 * steps / yard[0]:.1f} % | {cpu - yard[1]:+.1f} |")

@@ -5,12 +5,12 @@ web_table.py WEB_BUILD_DIR [--against NAME SITE_DIR] [--threads] [--runs N]
 
 Step rate and the CPU of all of the browser's processes at 1, 2, 10 and 100 ms,
 with the page served with the headers that isolate it across origins
-(Atomics.waitAsync); at 1 ms, with a second script polling the page every
+(Atomics.wait); at 1 ms, with a second script polling the page every
 20 ms from an isolated world, as an extension's content script or a test
 harness does, and in a tab that another tab in front has hidden; at 1 ms, the
 page from a server that sends no headers, isolated by the site's service
 worker after its first reload, and the same page after a forced reload, which
-bypasses the worker (the message clock); from a press (Space on the step
+bypasses the worker (the echo clock); from a press (Space on the step
 button) to the frame that draws its step; start-up from navigation to the
 first frame that shows the window; and the size of what the page loads but
 the font. Steps are counted where the clock calls into the program; the

@@ -4,7 +4,8 @@ scripts where they are off, and, on a screen narrower than the window, the
 whole window scaled to fit with no sideways scrolling, where a tap presses
 the button and ticks the box and a drag moves a thumb; at the window's own
 size it stays 1:1; on screens of 2 and 3 pixels to the page's one, every lamp
-is its picture with each pixel repeated.
+is its picture with each pixel repeated, and a group box's frame is etched at
+every ratio.
     screens_test.py SITE_FOLDER"""
 
 import os
@@ -40,6 +41,28 @@ STATUS = "(s => s.hidden || getComputedStyle(s).display === 'none' ? '' : s.text
 FITS = "(r => [Math.round(r.left) >= 0 && Math.round(r.right) <= innerWidth, " \
        "document.documentElement.scrollWidth > document.documentElement.clientWidth])" \
        "(document.querySelector('section.form').getBoundingClientRect())"
+# A group box's frame, its left, top, right and bottom lines as the page lays
+# them out.
+FRAME = "(r => [r.left, r.top + 7, r.right - 1, r.bottom - 1])" \
+        "(document.querySelector('[data-name=GroupBox4]').getBoundingClientRect())"
+DARK, LIGHT, FACE = "#a0a0a0", "#ffffff", "#efefef"
+ETCHED = {"left": [DARK, LIGHT, FACE], "top": [DARK, LIGHT, FACE], "right": [FACE, DARK], "bottom": [FACE, DARK]}
+
+
+def frame_edges(page, ratio):
+    """The pixels across each line of the frame, inward to outward at the
+    right and bottom, outward to inward at the left and top, away from the
+    caption."""
+    left, top, right, bottom = page.evaluate(FRAME)
+    image = page.screenshot()
+    middle, along = (top + bottom) // 2, right - 10
+
+    def at(x, y):
+        return f"#{image.pixel(int(x * ratio), int(y * ratio)):06x}"
+    return {"left": [at(left + i, middle) for i in range(3)], "top": [at(along, top + i) for i in range(3)],
+            "right": [at(right - 1, middle), at(right, middle)], "bottom": [at(along, bottom - 1), at(along, bottom)]}
+
+
 THUMB = "(i => [Page.trackBarThumbX(i), (r => r.top + r.height / 2)(i.getBoundingClientRect())])" \
         "(document.querySelector('[data-name=temp0] input'))"
 
@@ -55,6 +78,8 @@ with browser.Browser(1000, 700) as page:
     expect("and the line is gone", "", page.evaluate(STATUS))
     expect("at the window's own size and above it is shown 1:1", [1, [True, False]],
            [page.evaluate("Page.zoom"), page.evaluate(FITS)])
+    expect("a group box's frame is etched: a dark line, and a light one inside it at the top and left",
+           ETCHED, frame_edges(page, 1))
 
     page.call("Emulation.setScriptExecutionDisabled", value=True)
     page.navigate(url)
@@ -104,6 +129,7 @@ for ratio in (2, 3):
         expect(f"at devicePixelRatio {ratio} the window shows", True, page.wait_for(SHOWN, 20))
         expect(f"at devicePixelRatio {ratio} each unlit lamp is its picture, each pixel repeated",
                scenario.START, lamps(page, reader, ratio))
+        expect(f"at devicePixelRatio {ratio} a group box's frame is etched", ETCHED, frame_edges(page, ratio))
         page.key("Tab", times=3)
         page.key("Right", times=20)
         page.click(*centre_of(page, "step_knapp"))  # temp3 at 70: the step at counter 0 lights six fans

@@ -64,6 +64,23 @@ class BrowserProcess:
                 pass
         return total / ticks
 
+    def cpu_seconds_by_thread(self):
+        """User and system time of the browser's live threads so far, summed by
+        the thread's name over its processes."""
+        ticks = os.sysconf("SC_CLK_TCK")
+        by_name = {}
+        for pid in self.process_tree():
+            for stat in glob.glob(f"/proc/{pid}/task/[0-9]*/stat"):
+                try:
+                    with open(stat) as file:
+                        text = file.read()
+                except (FileNotFoundError, ProcessLookupError):
+                    continue
+                name = text[text.index("(") + 1:text.rindex(")")]
+                fields = text.rsplit(")", 1)[1].split()
+                by_name[name] = by_name.get(name, 0) + (int(fields[11]) + int(fields[12])) / ticks
+        return by_name
+
     def process_tree(self):
         children = {}
         for stat in glob.glob("/proc/[0-9]*/stat"):
@@ -357,22 +374,6 @@ class Browser(BrowserProcess):
             requestAnimationFrame(() => requestAnimationFrame(() => {{ cover.remove(); done(); }}));
         }})""")
 
-    def cpu_seconds_by_thread(self):
-        """User and system time of the browser's live threads so far, summed by
-        the thread's name over its processes."""
-        ticks = os.sysconf("SC_CLK_TCK")
-        by_name = {}
-        for pid in self.process_tree():
-            for stat in glob.glob(f"/proc/{pid}/task/[0-9]*/stat"):
-                try:
-                    with open(stat) as file:
-                        text = file.read()
-                except (FileNotFoundError, ProcessLookupError):
-                    continue
-                name = text[text.index("(") + 1:text.rindex(")")]
-                fields = text.rsplit(")", 1)[1].split()
-                by_name[name] = by_name.get(name, 0) + (int(fields[11]) + int(fields[12])) / ticks
-        return by_name
 
 class Image:
     def __init__(self, width, height, pixels):

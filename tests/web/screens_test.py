@@ -5,7 +5,7 @@ whole window scaled to fit with no sideways scrolling, where a tap presses
 the button and ticks the box and a drag moves a thumb; at the window's own
 size it stays 1:1; on screens of 2 and 3 pixels to the page's one, every lamp
 is its picture with each pixel repeated, and a group box's frame is etched at
-every ratio.
+every ratio; a window made smaller than its layout scrolls, and back.
     screens_test.py SITE_FOLDER"""
 
 import os
@@ -63,6 +63,22 @@ def frame_edges(page, ratio):
             "right": [at(right - 1, middle), at(right, middle)], "bottom": [at(along, bottom - 1), at(along, bottom)]}
 
 
+# The window made SIZE (width, height) through the page's own path for new
+# bounds, its client area then scrolled as far as it goes: how it overflows,
+# and where GroupBox1 is in it.
+SIZED = """(size => {{
+    const [id, form] = Object.entries(Page.elements).find(([, e]) => e && e.kind === Page.shared.ElementKind.Form);
+    const Bounds = Page.shared.PageProperty.Bounds;
+    Page.pending.set(Number(id), {{[Bounds]: {{...JSON.parse(form.shown[Bounds]), width: size[0], height: size[1]}}}});
+    Page.putIn();
+    const client = form.container;
+    client.scrollTop = client.scrollHeight;
+    client.scrollLeft = client.scrollWidth;
+    const group = document.querySelector('[data-name=GroupBox1]').getBoundingClientRect();
+    const area = client.getBoundingClientRect();
+    return [getComputedStyle(client).overflowY, Math.round(group.left - area.left), Math.round(group.top - area.top)];
+}})([{}, {}])"""
+
 THUMB = "(i => [Page.trackBarThumbX(i), (r => r.top + r.height / 2)(i.getBoundingClientRect())])" \
         "(document.querySelector('[data-name=temp0] input'))"
 
@@ -80,6 +96,13 @@ with browser.Browser(1000, 700) as page:
            [page.evaluate("Page.zoom"), page.evaluate(FITS)])
     expect("a group box's frame is etched: a dark line, and a light one inside it at the top and left",
            ETCHED, frame_edges(page, 1))
+    width, height = page.evaluate("(r => [r.width, r.height])(document.querySelector('section.form')"
+                                  ".getBoundingClientRect())")
+    overflow, left, top = page.evaluate(SIZED.format(300, 200))
+    expect("a window made smaller than its layout scrolls to its end", ["auto", True, True],
+           [overflow, left < 16, top < 16])
+    expect("and made large again it scrolls back, the group box at its place", [16, 16],
+           page.evaluate(SIZED.format(round(width), round(height)))[1:])
 
     page.call("Emulation.setScriptExecutionDisabled", value=True)
     page.navigate(url)

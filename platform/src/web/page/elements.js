@@ -114,17 +114,25 @@ Object.assign(Page, {
             switch (Number(property)) {
                 case Property.Bounds:
                     // A form's place is the page's; its size is that of the whole window.
-                    if (element.kind !== Kind.Form) {
+                    // A group box is put at its place in the flow (page.css).
+                    if (element.kind === Kind.GroupBox) {
+                        node.style.marginLeft = value.left + 'px';
+                        node.style.marginTop = value.top + 'px';
+                    } else if (element.kind !== Kind.Form) {
                         node.style.left = value.left + 'px';
                         node.style.top = value.top + 'px';
                     }
                     node.style.width = value.width + 'px';
                     node.style.height = value.height + 'px';
+                    Page.layoutChanged = true;
                     break;
                 case Property.Visible:
                     // A lamp that goes on and off is only painted anew, not laid out.
                     if (element.kind === Kind.Image) node.style.visibility = value.visible ? '' : 'hidden';
-                    else node.hidden = !value.visible;
+                    else {
+                        node.hidden = !value.visible;
+                        Page.layoutChanged = true;
+                    }
                     break;
                 case Property.Text:
                     // A readout keeps its text node: a screen reader reading it
@@ -172,6 +180,18 @@ Object.assign(Page, {
                 case Property.Color: element.container.style.backgroundColor = value.color; break;
             }
         }
+    },
+
+    // After the controls' bounds, places or visibility changed: each client
+    // area scrolls where its controls reach beyond it, and only there.
+    layoutChanged: false,
+    scrollWhereNeeded: function() {
+        Page.layoutChanged = false;
+        document.querySelectorAll('.client').forEach(function(client) {
+            client.classList.remove('scrolls');
+            client.classList.toggle('scrolls',
+                client.scrollWidth > client.clientWidth || client.scrollHeight > client.clientHeight);
+        });
     },
 
     // A lamp place is named with its state after a comma ("Fläktar 1, on"). A

@@ -41,6 +41,7 @@ Object.assign(Page, {
             var element = Page.elements[id];
             if (element) Page.apply(element, properties);
         });
+        if (Page.layoutChanged) Page.scrollWhereNeeded();
         var syncs = Page.syncs.filter(function(sync) { return sync.serial <= Page.answered; });
         Page.syncs = Page.syncs.filter(function(sync) { return sync.serial > Page.answered; });
         syncs.forEach(function(sync) { sync.done(); });

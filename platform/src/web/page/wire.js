@@ -163,10 +163,12 @@ Object.assign(Page, {
                 element.node.remove();
                 Page.pending.delete(call.element);
                 Page.elements[call.element] = null;
+                Page.layoutChanged = true;
                 break;
             case Call.Parent:
                 if (call.parent) Page.elements[call.parent].container.appendChild(element.node);
                 else element.node.remove();
+                Page.layoutChanged = true;
                 break;
             case Call.Name: element.node.dataset.name = call.name; break;
             case Call.Picture: Page.pictures[call.picture] = Page.pictureAddress(call.width, call.height, call.pixels); break;
@@ -174,6 +176,7 @@ Object.assign(Page, {
                 Page.putIn();  // all that is due is in place when it shows
                 element.node.hidden = false;
                 Page.status('');
+                Page.scrollWhereNeeded();
                 Page.fit();
                 if (call.first_focus && !element.node.contains(document.activeElement)) Page.focus(call.first_focus);
                 break;

@@ -182,8 +182,9 @@ Object.assign(Page, {
         }
     },
 
-    // After the controls' bounds, places or visibility changed: each client
-    // area scrolls where its controls reach beyond it, and only there.
+    // Once a control's bounds, visibility or parent changed, or a control
+    // went: each client area scrolls where its controls reach beyond it, and
+    // only there.
     layoutChanged: false,
     scrollWhereNeeded: function() {
         Page.layoutChanged = false;
